@@ -1,0 +1,8 @@
+// Everything the program may call of the platform.
+#pragma once
+
+#include <win16/types.h>
+#include <win16/kernel.h>
+#include <win16/gdi.h>
+#include <win16/user.h>
+#include <win16/mmsystem.h>
