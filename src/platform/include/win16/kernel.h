@@ -4,6 +4,8 @@
 
 #include <win16/types.h>
 
+#include <cstdarg>
+
 // ---- Global memory -------------------------------------------------------------
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
@@ -100,8 +102,8 @@ UINT WINAPI DosRemoveDirectory(LPCSTR lpPathName);
 UINT WINAPI DosRename(LPCSTR lpOldName, LPCSTR lpNewName);
 UINT WINAPI DosGetFileAttributes(LPCSTR lpPathName, UINT FAR* lpAttrib);
 UINT WINAPI DosSetFileAttributes(LPCSTR lpPathName, UINT uAttrib);
-// Current drive: 0 = A. The current directory of a drive without the drive letter,
-// starting with a backslash ("\" for the root).
+// Current drive: 0 = A. The current directory of a drive (numbered the same way, 0 = A)
+// without the drive letter, starting with a backslash ("\" for the root).
 int WINAPI DosGetCurrentDrive(void);
 UINT WINAPI DosGetCurrentDirectory(int nDrive, LPSTR lpBuffer, int cbBuffer);
 
@@ -110,8 +112,11 @@ UINT WINAPI DosGetCurrentDirectory(int nDrive, LPSTR lpBuffer, int cbBuffer);
 #define DOSERR_TOO_MANY_OPEN_FILES 4
 #define DOSERR_ACCESS_DENIED 5
 #define DOSERR_INVALID_HANDLE 6
+#define DOSERR_INVALID_DRIVE 15
+#define DOSERR_NOT_SAME_DEVICE 17
 #define DOSERR_NO_MORE_FILES 18
 #define DOSERR_FILE_EXISTS 80
+#define DOSERR_INSUFFICIENT_BUFFER 122
 
 // ---- Drives ---------------------------------------------------------------------------
 #define DRIVE_REMOVABLE 2
@@ -154,4 +159,6 @@ int WINAPI lstrcmpi(LPCSTR lpszString1, LPCSTR lpszString2);
 // printf-style formatting into a buffer of at most 1024 bytes, as in the platform.
 int CDECL wsprintf(LPSTR lpszOut, LPCSTR lpszFormat, ...)
     __attribute__((format(printf, 2, 3)));
+int WINAPI wvsprintf(LPSTR lpszOut, LPCSTR lpszFormat, va_list args)
+    __attribute__((format(printf, 2, 0)));
 void WINAPI hmemcpy(void _huge* hpvDest, const void _huge* hpvSource, long cbCopy);

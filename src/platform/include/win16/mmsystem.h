@@ -9,6 +9,15 @@ DWORD WINAPI timeGetTime(void);
 // ---- Multimedia file I/O -----------------------------------------------------------
 typedef UINT MMRESULT;
 #define MMSYSERR_NOERROR 0
+#ifndef MMSYSERR_ERROR
+#define MMSYSERR_ERROR 1
+#endif
+#ifndef MMSYSERR_INVALHANDLE
+#define MMSYSERR_INVALHANDLE 5
+#endif
+#ifndef MMSYSERR_INVALPARAM
+#define MMSYSERR_INVALPARAM 11
+#endif
 
 #define mmioFOURCC(ch0, ch1, ch2, ch3)                                     \
   ((FOURCC)(BYTE)(ch0) | ((FOURCC)(BYTE)(ch1) << 8) | ((FOURCC)(BYTE)(ch2) << 16) | \
@@ -114,6 +123,11 @@ typedef MMCKINFO* LPMMCKINFO;
 #define SEEK_END 2
 #endif
 
+// szFileName is a DOS path (NULL for a custom I/O procedure that needs no name). With
+// MMIO_PARSE, MMIO_EXIST or MMIO_DELETE nothing stays open: the result is non-NULL for
+// success (MMIO_PARSE rewrites szFileName, a buffer of 128, as a full DOS path). A custom
+// procedure comes from lpmmioinfo->pIOProc, or from fccIOProc through mmioInstallIOProc;
+// it receives the stream's own MMIOINFO, whose adwInfo the caller filled in.
 HMMIO WINAPI mmioOpen(LPSTR szFileName, LPMMIOINFO lpmmioinfo, DWORD dwOpenFlags);
 MMRESULT WINAPI mmioClose(HMMIO hmmio, UINT uFlags);
 LONG WINAPI mmioRead(HMMIO hmmio, HPSTR pch, LONG cch);
