@@ -34,4 +34,8 @@ void DeleteScreenDC(HDC hdc);
 // The window a screen DC belongs to (NULL for memory DCs).
 HWND WindowOfDC(HDC hdc);
 
+// Where FillRect and the other brush calls find the colour of a "(HBRUSH)(COLOR_xxx + 1)"
+// brush: USER installs GetSysColor here. Without it such brushes paint nothing.
+void SetSystemColorSource(COLORREF (*getSysColor)(int index));
+
 }  // namespace platform::gdi

@@ -3,6 +3,8 @@
 
 #include <win16/types.h>
 
+#include <type_traits>
+
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 #define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
@@ -120,8 +122,17 @@ struct LOGBRUSH {
 #define PS_SOLID 0
 #define PS_DASH 1
 #define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;  // only x counts
+  COLORREF lopnColor;
+};
+typedef LOGPEN* LPLOGPEN;
 
 #define LF_FACESIZE 32
 struct LOGFONT {
@@ -174,9 +185,23 @@ typedef TEXTMETRIC* LPTEXTMETRIC;
 #define SYMBOL_CHARSET 2
 #define OEM_CHARSET 255
 #define OUT_DEFAULT_PRECIS 0
+#define OUT_STRING_PRECIS 1
+#define OUT_CHARACTER_PRECIS 2
+#define OUT_STROKE_PRECIS 3
+#define OUT_TT_PRECIS 4
+#define OUT_DEVICE_PRECIS 5
+#define OUT_RASTER_PRECIS 6
+#define OUT_TT_ONLY_PRECIS 7
 #define CLIP_DEFAULT_PRECIS 0
+// Quality decides how TrueType text is rendered here: ANTIALIASED_QUALITY blends grey
+// edges into the destination; every other value draws whole pixels of the text colour
+// only (as the displays of the time did), which keeps text exact on monochrome
+// bitmaps and in pictures that are later read back as palette indices.
 #define DEFAULT_QUALITY 0
+#define DRAFT_QUALITY 1
 #define PROOF_QUALITY 2
+#define NONANTIALIASED_QUALITY 3
+#define ANTIALIASED_QUALITY 4
 #define DEFAULT_PITCH 0
 #define FIXED_PITCH 1
 #define VARIABLE_PITCH 2
@@ -228,11 +253,26 @@ typedef TEXTMETRIC* LPTEXTMETRIC;
 #define BLACKONWHITE 1
 #define WHITEONBLACK 2
 #define COLORONCOLOR 3
+#define STRETCH_ANDSCANS BLACKONWHITE
+#define STRETCH_ORSCANS WHITEONBLACK
 #define STRETCH_DELETESCANS COLORONCOLOR
 #define MM_TEXT 1
-#define R2_COPYPEN 13
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
 #define R2_NOT 6
 #define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
 
 #define GDI_ERROR (-1L)
 #define CLR_INVALID 0xFFFFFFFF
@@ -249,18 +289,35 @@ typedef TEXTMETRIC* LPTEXTMETRIC;
 #define RGN_COPY 5
 
 // GetDeviceCaps indices
+#define DRIVERVERSION 0
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
 #define HORZRES 8
 #define VERTRES 10
 #define BITSPIXEL 12
 #define PLANES 14
+#define NUMBRUSHES 16
+#define NUMPENS 18
+#define NUMFONTS 22
 #define NUMCOLORS 24
+#define ASPECTX 40
+#define ASPECTY 42
+#define ASPECTXY 44
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
 #define RASTERCAPS 38
 #define SIZEPALETTE 104
 #define NUMRESERVED 106
 #define COLORRES 108
+#define DT_RASDISPLAY 1
+#define RC_BITBLT 0x0001
+#define RC_BITMAP64 0x0008
+#define RC_DI_BITMAP 0x0080
 #define RC_PALETTE 0x0100
+#define RC_DIBTODEV 0x0200
+#define RC_STRETCHBLT 0x0800
+#define RC_STRETCHDIB 0x2000
 
 // DrawText formats
 #define DT_TOP 0x0000
@@ -299,8 +356,43 @@ int WINAPI SetROP2(HDC hdc, int fnDrawMode);
 int WINAPI SetMapMode(HDC hdc, int fnMapMode);
 DWORD WINAPI SetViewportOrg(HDC hdc, int nXOrigin, int nYOrigin);
 DWORD WINAPI SetWindowOrg(HDC hdc, int nXOrigin, int nYOrigin);
+DWORD WINAPI GetViewportOrg(HDC hdc);  // MAKELONG(x, y)
+DWORD WINAPI GetWindowOrg(HDC hdc);
+int WINAPI GetMapMode(HDC hdc);
+int WINAPI GetROP2(HDC hdc);
+int WINAPI GetStretchBltMode(HDC hdc);
+DWORD WINAPI GetDCOrg(HDC hdc);  // screen position of the DC's device origin
+DWORD WINAPI GetCurrentPosition(HDC hdc);
+DWORD WINAPI SetBrushOrg(HDC hdc, int nXOrg, int nYOrg);
+BOOL WINAPI LPtoDP(HDC hdc, POINT FAR* lpPoints, int nCount);
+BOOL WINAPI DPtoLP(HDC hdc, POINT FAR* lpPoints, int nCount);
+COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF clrref);
 COLORREF WINAPI GetPixel(HDC hdc, int nXPos, int nYPos);
 COLORREF WINAPI SetPixel(HDC hdc, int nXPos, int nYPos, COLORREF clrref);
+
+// Every GDI handle type goes where an HGDIOBJ is taken, as with the void pointer of the
+// time; what comes back is an HGDIOBJ to cast to the kind the caller knows it is.
+template <typename H>
+concept GdiObjectHandle = std::is_same_v<H, HPEN> || std::is_same_v<H, HBRUSH> ||
+                          std::is_same_v<H, HFONT> || std::is_same_v<H, HBITMAP> ||
+                          std::is_same_v<H, HPALETTE> || std::is_same_v<H, HRGN>;
+template <GdiObjectHandle H>
+inline HGDIOBJ SelectObject(HDC hdc, H h) {
+  return SelectObject(hdc, reinterpret_cast<HGDIOBJ>(h));
+}
+template <GdiObjectHandle H>
+inline BOOL DeleteObject(H h) {
+  return DeleteObject(reinterpret_cast<HGDIOBJ>(h));
+}
+template <GdiObjectHandle H>
+inline int GetObject(H h, int cbBuffer, void FAR* lpvObject) {
+  return GetObject(reinterpret_cast<HGDIOBJ>(h), cbBuffer, lpvObject);
+}
+BOOL WINAPI UnrealizeObject(HGDIOBJ hgdiobj);
+template <GdiObjectHandle H>
+inline BOOL UnrealizeObject(H h) {
+  return UnrealizeObject(reinterpret_cast<HGDIOBJ>(h));
+}
 
 // ---- Clipping and regions ---------------------------------------------------------------
 int WINAPI IntersectClipRect(HDC hdc, int nLeft, int nTop, int nRight, int nBottom);
@@ -314,6 +406,12 @@ void WINAPI SetRectRgn(HRGN hrgn, int nLeftRect, int nTopRect, int nRightRect, i
 BOOL WINAPI PtInRegion(HRGN hrgn, int nXPos, int nYPos);
 int WINAPI GetRgnBox(HRGN hrgn, RECT FAR* lprc);
 BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
+BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn);  // with the selected brush
+BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn);
+int WINAPI OffsetRgn(HRGN hrgn, int nXOffset, int nYOffset);
+BOOL WINAPI EqualRgn(HRGN hrgn1, HRGN hrgn2);
+BOOL WINAPI PtVisible(HDC hdc, int nXPos, int nYPos);
+BOOL WINAPI RectVisible(HDC hdc, const RECT FAR* lprc);
 
 // ---- Drawing --------------------------------------------------------------------------------
 BOOL WINAPI Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect);
@@ -346,6 +444,10 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP hbmp, UINT uStartScan, UINT cScanLines, vo
                      BITMAPINFO FAR* lpbi, UINT uUsage);
 int WINAPI SetDIBits(HDC hdc, HBITMAP hbmp, UINT uStartScan, UINT cScanLines,
                      const void FAR* lpvBits, BITMAPINFO FAR* lpbmi, UINT fuColorUse);
+// Device-dependent bits: rows top-down, each padded to 16 bits; 1 bit (1 = white) or
+// 32 bits (blue, green, red, unused) per pixel.
+LONG WINAPI GetBitmapBits(HBITMAP hbmp, LONG cbBuffer, void FAR* lpvBits);
+LONG WINAPI SetBitmapBits(HBITMAP hbmp, DWORD cBits, const void FAR* lpBits);
 
 // ---- Brushes and pens --------------------------------------------------------------------------
 HBRUSH WINAPI CreateSolidBrush(COLORREF clrref);
@@ -353,6 +455,7 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP hbmp);
 HBRUSH WINAPI CreateDIBPatternBrush(HGLOBAL hglbDIBPacked, UINT fnColorSpec);
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH FAR* lplb);
 HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF clrref);
+HPEN WINAPI CreatePenIndirect(const LOGPEN FAR* lplgpn);
 
 // ---- Palettes ------------------------------------------------------------------------------------
 HPALETTE WINAPI CreatePalette(const LOGPALETTE FAR* lplgpl);
@@ -377,16 +480,27 @@ HFONT WINAPI CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientati
                         BYTE fbPitchAndFamily, LPCSTR lpszFace);
 HFONT WINAPI CreateFontIndirect(const LOGFONT FAR* lplf);
 BOOL WINAPI TextOut(HDC hdc, int nXStart, int nYStart, LPCSTR lpszString, int cbString);
+#define ETO_GRAYED 0x0001
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+BOOL WINAPI ExtTextOut(HDC hdc, int nXStart, int nYStart, UINT fuOptions, const RECT FAR* lprc,
+                       LPCSTR lpszString, UINT cbString, const int FAR* lpDx);
+BOOL WINAPI GetCharWidth(HDC hdc, UINT uFirstChar, UINT uLastChar, int FAR* lpnWidths);
 int WINAPI DrawText(HDC hdc, LPCSTR lpsz, int cb, RECT FAR* lprc, UINT fuFormat);
 DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, int cbString);  // MAKELONG(cx, cy)
 BOOL WINAPI GetTextExtentPoint(HDC hdc, LPCSTR lpszString, int cbString, SIZE FAR* lpSize);
 BOOL WINAPI GetTextMetrics(HDC hdc, TEXTMETRIC FAR* lptm);
 int WINAPI GetTextFace(HDC hdc, int cb, LPSTR lpszFace);
 UINT WINAPI SetTextAlign(HDC hdc, UINT fuAlign);
+UINT WINAPI GetTextAlign(HDC hdc);
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
 #define TA_TOP 0
 #define TA_LEFT 0
-#define TA_BASELINE 24
+#define TA_RIGHT 2
 #define TA_CENTER 6
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
 
 // ---- Rectangles and arithmetic (USER in the platform, declared here for the drawing code) ----------
 void WINAPI SetRect(RECT FAR* lprc, int nLeft, int nTop, int nRight, int nBottom);
