@@ -2,8 +2,11 @@
 
 namespace zinnia {
 
+int RunInfoCommand(const std::vector<std::string>& args);  // info_command.cpp
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
+      {"info", RunInfoCommand},
   };
   return commands;
 }
