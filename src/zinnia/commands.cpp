@@ -3,10 +3,12 @@
 namespace zinnia {
 
 int RunInfoCommand(const std::vector<std::string>& args);  // info_command.cpp
+int RunExtractCommand(const std::vector<std::string>& args);  // extract_command.cpp
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"info", RunInfoCommand},
+      {"extract", RunExtractCommand},
   };
   return commands;
 }
