@@ -1,5 +1,7 @@
 #include "platform_internal.h"
 
+#include "kernel/kernel_state.h"
+
 #include <win16/kernel.h>
 
 #include <cstdio>
@@ -146,6 +148,7 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, WinMainPro
     std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
     return 2;
   }
+  kernel::ApplyInheritedOptions(g_options);  // a parent's headless mode and profile
   if (!InitializeKernel(g_options, error)) {
     std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
     return 2;
@@ -169,6 +172,7 @@ int RunToolProgram(int argc, char** argv, const char* programName, ToolMainProc 
     std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
     return 2;
   }
+  kernel::ApplyInheritedOptions(g_options);
   // A tool never opens a window: it draws off-screen when it draws at all.
   g_options.headless = true;
   if (!InitializeKernel(g_options, error)) {
