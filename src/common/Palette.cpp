@@ -44,7 +44,8 @@ void CDib::SetColorsFromPalette(HPALETTE hPalette) {
 
 BOOL CDib::CreateLogPalette(LOGPALETTE** ppLogPalette) const {
   if (!pHeader || !pColors || !ppLogPalette) return FALSE;
-  const size_t size = offsetof(LOGPALETTE, palPalEntry) + kLogPaletteEntries * sizeof(PALETTEENTRY);
+  // 1032 bytes: the record with its one declared entry, and room for 256 more.
+  const size_t size = sizeof(LOGPALETTE) + kLogPaletteEntries * sizeof(PALETTEENTRY);
   auto* pal = static_cast<LOGPALETTE*>(GlobalAllocPtr(GHND, DWORD(size)));
   if (!pal) return FALSE;
   pal->palVersion = 0x300;

@@ -62,6 +62,7 @@ struct ToolCase {
   WORD bits;
   DWORD infoSize;
 };
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
 
 class ToolBmpTest : public ::testing::TestWithParam<ToolCase> {};
 
@@ -174,6 +175,7 @@ struct LayoutCase {
   const char* name;
   BmpSpec spec;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -250,6 +252,7 @@ struct BadCase {
   const char* name;
   Bytes file;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadBmpTest : public ::testing::TestWithParam<BadCase> {};
 

@@ -204,12 +204,13 @@ TEST_F(CardBlockTest, RegistrySharesOneMaskAndWritesItOnce) {
   EXPECT_EQ(owner->rect, Rect(0, 0, 9, 4));
 
   ResetImageRegistry();
-  OutFile out(dir, "SAVE.ZNA", 0);
+  OutFile out(dir, "SAVE.ZNA", 1084);
   const Written a = Write(*owner, out.h());
   const Written b = Write(*copy, out.h());
+  EXPECT_EQ(a.offset, 1084u);
   EXPECT_EQ(b.offset, a.offset);
   EXPECT_EQ(b.size, a.size);
-  EXPECT_EQ(_llseek(out.h(), 0, 2), LONG(a.size));
+  EXPECT_EQ(_llseek(out.h(), 0, 2), LONG(1084 + a.size));
   copy.reset();
   EXPECT_EQ(owner->pScanSequences[3].nRuns, 1);
 }
@@ -301,7 +302,7 @@ TEST_F(CardBlockTest, WritingARegisteredPictureTwiceInOneSaveIsAnError) {
   InFile in(dir, "CARD.ZNA");
   auto owner = ReadDibFromCard(in.h(), card.picture.offset, card.picture.size, TRUE, TRUE);
   ASSERT_TRUE(owner);
-  OutFile out(dir, "SAVE.ZNA", 0);
+  OutFile out(dir, "SAVE.ZNA", 1084);
   Write(*owner, out.h(), TRUE);
   EXPECT_DEATH(Write(*owner, out.h(), TRUE), "bIsCopy");
 }

@@ -40,11 +40,11 @@ TEST(CopyDibMasked, SameSizeMaskCopiesExactlyTheOpaquePixels) {
 TEST(CopyDibMasked, RunsAreCutAtTheClipRectanglesEdges) {
   auto src = MakeDib(10, 1, 8, SourceValue);
   auto dst = MakeDib(10, 1, 8, [](int, int) { return kOld; });
-  // One run from column 1 to 8; the clip keeps columns 3 to 5.
-  auto mask = MakeMask(src->rect, {{{1, 8}}});
-  ASSERT_TRUE(CopyDibMasked(dst.get(), Rect(3, 0, 6, 1), src.get(), mask.get()));
+  // Runs over columns 0-3 and 6-8; the clip keeps columns 3 to 7.
+  auto mask = MakeMask(src->rect, {{{0, 4}, {6, 3}}});
+  ASSERT_TRUE(CopyDibMasked(dst.get(), Rect(3, 0, 8, 1), src.get(), mask.get()));
   for (int x = 0; x < 10; ++x) {
-    EXPECT_EQ(PixelAt(*dst, x, 0), (x >= 3 && x < 6) ? SourceValue(x, 0) : kOld) << x;
+    EXPECT_EQ(PixelAt(*dst, x, 0), (x == 3 || x == 6 || x == 7) ? SourceValue(x, 0) : kOld) << x;
   }
 }
 

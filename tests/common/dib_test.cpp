@@ -109,6 +109,7 @@ struct StretchCase {
   std::vector<int> columns;  // source column of each destination column
   std::vector<int> rows;     // source memory row of each destination memory row
 };
+void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.name; }
 
 class StretchTest : public ::testing::TestWithParam<StretchCase> {};
 

@@ -18,6 +18,7 @@ struct EncodeCase {
   std::vector<Bytes> rows;  // memory order, all of one width
   Bytes expected;           // the encoded pixel data
 };
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes Seq(int n, const std::function<BYTE(int)>& f) {
   Bytes b(n);
@@ -171,6 +172,7 @@ struct DecodeCase {
   bool decodes;
   Bytes rows;  // expected pixel bytes of the whole picture when it decodes
 };
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes Rle8Block(LONG w, LONG h, const Bytes& data) { return BuildBlock(w, h, 8, 1, 256, data); }
 

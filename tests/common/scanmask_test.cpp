@@ -18,6 +18,7 @@ struct RowCase {
   const char* bits;  // one row, leftmost pixel first; '0' opaque, '1' transparent
   Runs runs;
 };
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.bits; }
 
 class BitRowTest : public ::testing::TestWithParam<RowCase> {};
 
@@ -56,6 +57,7 @@ struct ByteCase {
   Runs runs;
   Bytes row0;  // the mask row's bytes (the second row has no runs: all 0xFF)
 };
+void PrintTo(const ByteCase& c, std::ostream* os) { *os << c.name; }
 
 class ToMonochromeTest : public ::testing::TestWithParam<ByteCase> {};
 
@@ -115,6 +117,7 @@ struct BoundsCase {
   std::vector<Runs> rows;
   RECT bounds;
 };
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
 
 class BoundsTest : public ::testing::TestWithParam<BoundsCase> {};
 
@@ -185,6 +188,7 @@ struct BadMaskCase {
   const char* name;
   Bytes file;
 };
+void PrintTo(const BadMaskCase& c, std::ostream* os) { *os << c.name; }
 
 class BadMaskFileTest : public ::testing::TestWithParam<BadMaskCase> {};
 
