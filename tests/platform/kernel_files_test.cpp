@@ -78,6 +78,14 @@ TEST_F(FilesTest, BadHandlesAndArgumentsFail) {
   EXPECT_EQ(_lopen("C:\\", READ), HFILE_ERROR);  // a folder is not a file
   EXPECT_EQ(_lcreat("C:\\NODIR\\A.BIN", 0), HFILE_ERROR);
   EXPECT_EQ(_lopen("Z:\\dev\\null", READ), HFILE_ERROR);  // nor is a device
+  ASSERT_EQ(mkfifo(C("PIPE").c_str(), 0600), 0);
+  EXPECT_EQ(_lopen("C:\\PIPE", READ), HFILE_ERROR);  // refused without waiting for a writer
+  EXPECT_EQ(_lcreat("C:\\PIPE", 0), HFILE_ERROR);
+  DOSFINDDATA fd;
+  EXPECT_EQ(DosFindFirst("C:\\PIPE", 0, &fd), UINT(DOSERR_NO_MORE_FILES));  // not listed
+  UINT attrib = 0;
+  EXPECT_EQ(DosSetFileAttributes("C:\\PIPE", ATTR_HIDDEN), UINT(DOSERR_ACCESS_DENIED));
+  EXPECT_EQ(DosGetFileAttributes("C:\\PIPE", &attrib), 0u);
 }
 
 TEST_F(FilesTest, OpenFileReportsPathsAndDosErrors) {

@@ -21,63 +21,6 @@
 #include <set>
 #include <vector>
 
-namespace platform::dos {
-namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-// Name and extension of an 8.3 name, blank-padded to 11 places; for a pattern '*'
-// fills the rest of its part with '?'.
-std::string ElevenPlaces(std::string_view text) {
-  std::string out(11, ' ');
-  size_t dot = text.find('.');
-  std::string_view base = text.substr(0, dot);
-  std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-  auto put = [&](std::string_view part, size_t at, size_t width) {
-    for (size_t i = 0; i < part.size() && i < width; ++i) {
-      if (part[i] == '*') {
-        std::fill(out.begin() + at + i, out.begin() + at + width, '?');
-        return;
-      }
-      out[at + i] = Upper(part[i]);
-    }
-  };
-  put(base, 0, 8);
-  put(ext, 8, 3);
-  return out;
-}
-
-}  // namespace
-
-bool IsShortName(std::string_view name) {
-  size_t dot = name.find('.');
-  std::string_view base = name.substr(0, dot);
-  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (dot != std::string_view::npos && ext.empty()) return false;
-  for (char c : name.substr(0, base.size())) {
-    if (c == ' ' || !IsNameChar((unsigned char)c, false)) return false;
-  }
-  for (char c : ext) {
-    if (c == ' ' || c == '.' || !IsNameChar((unsigned char)c, false)) return false;
-  }
-  return true;
-}
-
-bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  std::string p = ElevenPlaces(pattern);
-  // The entries for the folder itself and its parent are the names "." and ".." with
-  // a blank extension.
-  std::string n = (name == "." || name == "..") ? std::string(name) + std::string(11 - name.size(), ' ')
-                                                : ElevenPlaces(name);
-  for (size_t i = 0; i < 11; ++i) {
-    if (p[i] != '?' && p[i] != n[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace platform::dos
-
 namespace {
 
 using namespace platform::dos;
@@ -110,8 +53,18 @@ void DosDateTime(time_t t, WORD& time, WORD& date) {
   date = WORD(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
 }
 
+// Only files and folders are opened (for their FAT attributes): opening a device or a
+// pipe can have effects of its own.
+bool IsFileOrFolder(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
+
+int OpenForAttributes(const std::string& hostPath) {
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) != 0 || !IsFileOrFolder(st)) return -1;
+  return ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
 UINT AttributesOf(const std::string& hostPath) {
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = OpenForAttributes(hostPath);
   if (fd >= 0) {
     UINT a = platform::kernel::ReadAttributes(fd);
     ::close(fd);
@@ -191,7 +144,7 @@ UINT WINAPI DosFindFirst(LPCSTR lpPattern, UINT uAttrib, DOSFINDDATA FAR* lpFind
     if (!MatchesPattern(pattern, name)) continue;
     std::string host = folder.path + (folder.path == "/" ? "" : "/") + name;
     struct stat st;
-    if (stat(host.c_str(), &st) != 0) continue;  // a dangling link
+    if (stat(host.c_str(), &st) != 0 || !IsFileOrFolder(st)) continue;  // links to nothing, devices
     UINT attrib = dotEntry ? ATTR_DIRECTORY : AttributesOf(host);
     // Hidden, system and folder entries are listed only when asked for.
     if (attrib & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY) & ~uAttrib) continue;
@@ -291,8 +244,8 @@ UINT WINAPI DosSetFileAttributes(LPCSTR lpPathName, UINT uAttrib) {
   Target t = Locate(lpPathName);
   if (t.error) return t.error;
   if (!t.file.exists) return DOSERR_FILE_NOT_FOUND;
-  int fd = ::open(t.file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return ErrnoToDosError(errno);
+  int fd = OpenForAttributes(t.file.path);
+  if (fd < 0) return DOSERR_ACCESS_DENIED;
   bool ok = platform::kernel::ApplyAttributes(fd, uAttrib);
   ::close(fd);
   return ok ? 0 : DOSERR_ACCESS_DENIED;

@@ -141,19 +141,21 @@ std::string DosPath::ToString() const {
 PathError ParseDosPath(std::string_view text, DosPath& out, bool wildcardsInLast) {
   out = DosPath();
   if (text.empty() || text.find('\0') != std::string_view::npos) return PathError::InvalidName;
-  std::string rest;
   bool explicitDrive = HasDriveLetter(text);
-  Location here = CurrentLocation();
-  out.drive = explicitDrive ? Upper(text[0]) : here.drive;
-  rest = std::string(explicitDrive ? text.substr(2) : text);
+  std::string rest(explicitDrive ? text.substr(2) : text);
   for (char& c : rest) {
     if (c == '/') c = '\\';
   }
   if (!explicitDrive && rest.size() >= 2 && rest[0] == '\\' && rest[1] == '\\')
     return PathError::InvalidName;  // a network name (\\server\share)
+  bool relative = rest.empty() || rest[0] != '\\';
+  // The working directory is looked at only when the path depends on it.
+  Location here{0, "\\"};
+  if (!explicitDrive || relative) here = CurrentLocation();
+  out.drive = explicitDrive ? Upper(text[0]) : here.drive;
   Drive d;
   if (!Drives().Get(out.drive, d)) return PathError::InvalidDrive;
-  if (rest.empty() || rest[0] != '\\') {
+  if (relative) {
     std::string folder = out.drive == here.drive ? here.folder : std::string("\\");
     if (PathError e = AddComponents(folder, out.parts, false); e != PathError::None) return e;
   }

@@ -143,8 +143,14 @@ HFILE OpenDosFile(std::string_view dosPath, UINT ofMode, UINT attributes, UINT& 
     dosError = DOSERR_ACCESS_DENIED;
     return HFILE_ERROR;
   }
+  struct stat st;
+  if (file.exists && (stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    // Devices, pipes and sockets are not DOS files, and are not even opened.
+    dosError = DOSERR_ACCESS_DENIED;
+    return HFILE_ERROR;
+  }
   bool create = ofMode & OF_CREATE;
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // never wait on a pipe slipped in meanwhile
   if (create) {
     // Created for writing only when asked; otherwise for reading and writing, as DOS
     // creates files.
@@ -166,9 +172,7 @@ HFILE OpenDosFile(std::string_view dosPath, UINT ofMode, UINT attributes, UINT& 
     dosError = dos::ErrnoToDosError(errno);
     return HFILE_ERROR;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    // Devices, pipes and sockets are not DOS files.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
     ::close(fd);
     dosError = DOSERR_ACCESS_DENIED;
     return HFILE_ERROR;

@@ -22,17 +22,22 @@ class StreamTable {
   StreamTable() { slots_.resize(1); }  // handle value 0 is NULL
 
   // Takes a stream in and gives its handle (NULL when the table is full).
+  // Handles are reused only after every other value was given out, so a stale handle
+  // does not reach a newer stream for a long time.
   HMMIO Add(std::unique_ptr<MmioStream> stream) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t i = 1; i < slots_.size(); ++i) {
-      if (!slots_[i]) {
-        slots_[i] = std::move(stream);
-        return ToHandle(i);
+    if (slots_.size() <= kMaxStreams) {
+      slots_.push_back(std::move(stream));
+      return ToHandle(slots_.size() - 1);
+    }
+    for (size_t n = 0; n < kMaxStreams; ++n) {
+      cursor_ = cursor_ % kMaxStreams + 1;
+      if (!slots_[cursor_]) {
+        slots_[cursor_] = std::move(stream);
+        return ToHandle(cursor_);
       }
     }
-    if (slots_.size() > kMaxStreams) return nullptr;
-    slots_.push_back(std::move(stream));
-    return ToHandle(slots_.size() - 1);
+    return nullptr;
   }
   MmioStream* Get(HMMIO h) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -50,6 +55,7 @@ class StreamTable {
   static HMMIO ToHandle(size_t i) { return reinterpret_cast<HMMIO>(i); }
   std::mutex mutex_;
   std::vector<std::unique_ptr<MmioStream>> slots_;
+  size_t cursor_ = 0;
 };
 
 StreamTable& Streams() {
@@ -146,9 +152,11 @@ HMMIO WINAPI mmioOpen(LPSTR szFileName, LPMMIOINFO lpmmioinfo, DWORD dwOpenFlags
 }
 
 MMRESULT WINAPI mmioClose(HMMIO hmmio, UINT uFlags) {
-  std::unique_ptr<MmioStream> stream = Streams().Take(hmmio);
+  MmioStream* stream = Streams().Get(hmmio);
   if (!stream) return MMSYSERR_INVALHANDLE;
-  return stream->Close(uFlags);
+  MMRESULT r = stream->Close(uFlags);  // the procedure may still use the handle meanwhile
+  Streams().Take(hmmio);
+  return r;
 }
 
 LONG WINAPI mmioRead(HMMIO hmmio, HPSTR pch, LONG cch) {
