@@ -171,7 +171,7 @@ bool DriveMap::Build(const std::vector<DriveMapping>& options, std::string& erro
     Drive d = MakeDrive(letter, m.hostDir, m.removable);
     // A removable drive may be empty (no disk); a fixed drive must be there.
     if (!m.removable && !IsFolder(d.root)) {
-      error = std::string("drive ") + letter + ": folder " + m.hostDir + " is not a folder";
+      error = std::string("drive ") + letter + ": " + m.hostDir + " is not a folder";
       return false;
     }
     if (letter == kTempLetter) {

@@ -78,10 +78,14 @@ HFILE WINAPI _lopen(LPCSTR lpPathName, int iReadWrite);
 HFILE WINAPI _lcreat(LPCSTR lpPathName, int iAttribute);
 UINT WINAPI _lread(HFILE hf, void _huge* lpBuffer, UINT cbRead);  // HFILE_ERROR on failure
 long WINAPI _hread(HFILE hf, void _huge* lpBuffer, long cbRead);
+// Writing 0 bytes cuts the file at the current position, as DOS does.
 UINT WINAPI _lwrite(HFILE hf, const void _huge* lpBuffer, UINT cbWrite);
 long WINAPI _hwrite(HFILE hf, const void _huge* lpBuffer, long cbWrite);
 LONG WINAPI _llseek(HFILE hf, LONG lOffset, int nOrigin);  // origins 0, 1, 2
 HFILE WINAPI _lclose(HFILE hf);                              // 0 on success
+// Fills szPathName with the full DOS path (failing when it does not fit). OF_PARSE
+// returns 0, OF_DELETE 1, OF_EXIST the handle it opened and closed again; failures
+// return HFILE_ERROR with the DOS error in nErrCode.
 HFILE WINAPI OpenFile(LPCSTR lpFileName, OFSTRUCT FAR* lpOpenBuff, UINT fuMode);
 
 // DOS services the C runtime of the time offered; DOS error codes on failure (0 = ok).
@@ -93,6 +97,10 @@ struct DOSFINDDATA {
   char name[13];  // 8.3 name as it stands on disk (longer host names are skipped)
   void* reserved;  // search state; DosFindClose frees it
 };
+// Wildcards in the last component match as DOS matches them ("*.*" every name, "*"
+// names without an extension); hidden, system and folder entries only when uAttrib
+// asks for them. Entries come sorted by name; DOSERR_NO_MORE_FILES when no (further)
+// entry matches.
 UINT WINAPI DosFindFirst(LPCSTR lpPattern, UINT uAttrib, DOSFINDDATA FAR* lpFind);
 UINT WINAPI DosFindNext(DOSFINDDATA FAR* lpFind);
 void WINAPI DosFindClose(DOSFINDDATA FAR* lpFind);
