@@ -37,9 +37,12 @@ LONG TMovie::GetLargestSample() const {
   return LONG(std::max<int64_t>(largest, kMaxSoundPiece));
 }
 
-LONG TMovie::GetLargestSoundShare() const {
-  int64_t share = (int64_t(m_lSamplesPerFrame) + 1) * SoundFrameBytes();
-  return LONG(std::clamp<int64_t>(share, 0, INT32_MAX));
+LONG TMovie::GetLargestSoundShare() const { return ShareBytes(int64_t(m_lSamplesPerFrame) + 1); }
+
+LONG TMovie::ShareBytes(int64_t lSamples) const {
+  if (m_nChannels <= 0 || m_nBitsPerSample <= 0) return 0;
+  int64_t bytes = lSamples * m_nChannels * m_nBitsPerSample / 8;
+  return LONG(std::clamp<int64_t>(bytes, 0, kMaxSoundShare));
 }
 
 BOOL TMovie::OpenForReading(LPCSTR lpszFileName, DWORD dwShareFlags) {
@@ -55,14 +58,48 @@ BOOL TMovie::OpenForReading(LPCSTR lpszFileName, DWORD dwShareFlags) {
 
 BOOL TMovie::OpenMemoryForReading(const void* lpData, LONG lSize) {
   if (!lpData || lSize < 0) return FALSE;
+  m_memory = {static_cast<const BYTE*>(lpData), lSize};
   MMIOINFO info{};
-  info.fccIOProc = FOURCC_MEM;
-  info.pchBuffer = const_cast<HPSTR>(static_cast<const char*>(lpData));
-  info.cchBuffer = lSize;
+  info.pIOProc = &TMovie::MemoryReadProc;
+  info.adwInfo[0] = reinterpret_cast<ULONG_PTR>(&m_memory);
   m_hmmio = mmioOpen(nullptr, &info, MMIO_READ);
   if (!m_hmmio) return FALSE;
   m_lFileLength = lSize;
   return TRUE;
+}
+
+LRESULT CALLBACK TMovie::MemoryReadProc(LPSTR lpmmioinfo, UINT uMessage, LPARAM lParam1,
+                                        LPARAM lParam2) {
+  auto* info = reinterpret_cast<MMIOINFO*>(lpmmioinfo);
+  const auto* memory = reinterpret_cast<const MemorySource*>(info->adwInfo[0]);
+  switch (uMessage) {
+    case MMIOM_OPEN:
+    case MMIOM_CLOSE:
+      return 0;
+    case MMIOM_READ: {
+      const int64_t pos = info->lDiskOffset;
+      if (!memory || lParam2 < 0 || pos < 0) return -1;
+      const int64_t n = std::clamp<int64_t>(memory->size - pos, 0, lParam2);
+      if (n > 0) std::memcpy(reinterpret_cast<void*>(lParam1), memory->data + pos, size_t(n));
+      info->lDiskOffset = LONG(pos + n);
+      return LRESULT(n);
+    }
+    case MMIOM_SEEK: {
+      int64_t target = lParam1;
+      if (lParam2 == SEEK_CUR)
+        target += info->lDiskOffset;
+      else if (lParam2 == SEEK_END)
+        target += memory ? memory->size : 0;
+      else if (lParam2 != SEEK_SET)
+        return -1;
+      // Past the end is allowed, as for a file: reads there find nothing.
+      if (target < 0 || target > INT32_MAX) return -1;
+      info->lDiskOffset = LONG(target);
+      return LRESULT(target);
+    }
+    default:
+      return -1;  // the block is read only
+  }
 }
 
 BOOL TMovie::ReadHeaderAt(int64_t lPos, void* lpBuffer, LONG lSize) {
@@ -150,6 +187,5 @@ LONG TMovie::TakeSoundShare() {
     m_lExtraSamplesLeft = m_lExtraSamples;
     m_lFramesLeft = m_lFramesPerSecond;
   }
-  int64_t bytes = samples * m_nChannels * m_nBitsPerSample / 8;
-  return LONG(std::clamp<int64_t>(bytes, 0, INT32_MAX));
+  return ShareBytes(samples);
 }

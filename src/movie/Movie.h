@@ -13,6 +13,10 @@
 // size always holds a sound piece.
 constexpr LONG kMaxSoundPiece = 44100;
 
+// No frame's share of sound is taken as larger than this (16 MB; a second of 44.1 kHz
+// 16-bit stereo is 176 kB), so that a damaged header cannot ask for a huge buffer.
+constexpr LONG kMaxSoundShare = 16 << 20;
+
 // Kinds of sample reported by ReadNextSample.
 constexpr WORD kSampleSound = 0;
 constexpr WORD kSampleVideo = 1;
@@ -85,6 +89,8 @@ class TMovie {
   void DerivePlaybackValues(bool bCountdownsFull);
   // Bytes of sound that go with the next frame; moves the countdowns on.
   LONG TakeSoundShare();
+  // Bytes of lSamples sound samples, at most kMaxSoundShare.
+  LONG ShareBytes(int64_t lSamples) const;
   // Bytes per sound sample frame (all channels); 0 when the format gives none.
   LONG SoundFrameBytes() const;
   // Upper 16 bits of the 16.16 sample rate: whole hertz.
@@ -114,6 +120,15 @@ class TMovie {
   BOOL m_bHasPalette = FALSE;
   BYTE m_aPalette[256 * 4] = {};  // RGBQUAD entries
 
+  // A movie held in memory, served by the library's own read-only I/O procedure.
+  struct MemorySource {
+    const BYTE* data = nullptr;
+    LONG size = 0;
+  };
+  static LRESULT CALLBACK MemoryReadProc(LPSTR lpmmioinfo, UINT uMessage, LPARAM lParam1,
+                                         LPARAM lParam2);
+
+  MemorySource m_memory;
   int64_t m_lFileLength = 0;    // length of the open file (or memory block)
   int64_t m_lLargestFrame = 0;  // largest frame any table names, before clipping
   BOOL m_bReadError = FALSE;

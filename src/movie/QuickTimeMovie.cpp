@@ -334,12 +334,12 @@ BOOL TQuickTimeMovie::CopySoundRows(const std::vector<Row>& rows) {
 // ---- Reading --------------------------------------------------------------------------
 
 uint64_t TQuickTimeMovie::NextFrameTime() const {
-  return uint64_t(DWORD(m_pVideoChunks->GetTime(DWORD(m_lNextFrame)))) * m_lMovieTimeScale /
+  return uint64_t(DWORD(m_pVideoChunks->GetParam(DWORD(m_lNextFrame)))) * m_lMovieTimeScale /
          m_lVideoTimeScale;
 }
 
 uint64_t TQuickTimeMovie::NextSoundTime() const {
-  return uint64_t(DWORD(m_pSoundChunks->GetTime(DWORD(m_lNextSoundChunk)))) * m_lMovieTimeScale /
+  return uint64_t(DWORD(m_pSoundChunks->GetParam(DWORD(m_lNextSoundChunk)))) * m_lMovieTimeScale /
          m_lSoundTimeScale;
 }
 
