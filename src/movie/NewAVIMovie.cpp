@@ -30,9 +30,8 @@ struct TCodecRow {
   const char* suffix;       // of the video chunk identifiers
 };
 const TCodecRow kCodecs[] = {
-    {"rt21", "RT21", "RT21", "21"}, {"iv31", "IV31", "IV31", "dc"},
-    {"iv32", "IV32", "IV32", "dc"}, {"cvid", "cvid", "cvid", "dc"},
-    {"yvu9", "yvu9", "YVU9", "dc"}, {"msvc", "msvc", "CRAM", "dc"},
+    {"rt21", "RT21", "RT21", "21"},  {"iv31", "IV31", "IV31", "dc"}, {"iv32", "IV32", "IV32", "dc"},
+    {"cvid", "cvid", "cvid", "dc"},  {"yvu9", "yvu9", "YVU9", "dc"}, {"msvc", "msvc", "CRAM", "dc"},
     {"dib ", "DIB ", nullptr, "db"}, {"", "DIB ", nullptr, "db"},
 };
 
@@ -143,8 +142,8 @@ BOOL TNewAVIMovie::EndChunk(const TChunk& chunk) {
     if (!WriteFill(0, 1)) return FALSE;  // RIFF pad byte, not part of the chunk
   }
   LONG flags = (chunk.bVideo && chunk.bKeyFrame) ? kIndexKeyFrame : 0;
-  return m_pIndex->Add(chunk.lStart, stated, LONG(CodeValue(chunk.bVideo ? m_ckidVideo : m_ckidSound)),
-                       flags, 0);
+  return m_pIndex->Add(chunk.lStart, stated,
+                       LONG(CodeValue(chunk.bVideo ? m_ckidVideo : m_ckidSound)), flags, 0);
 }
 
 BOOL TNewAVIMovie::WriteRecord(BOOL bFrame, LONG lSoundBytes) {
@@ -189,8 +188,8 @@ BOOL TNewAVIMovie::InterleaveStep() {
   }
   // Then a frame and the sound of one frame per record. A writer that can take no
   // frames does not wait for them.
-  if (!closing && ((VideoUsable() && m_lQueuedFrames < 1) ||
-                   m_lQueuedSoundBytes < m_lSoundChunkSize))
+  if (!closing &&
+      ((VideoUsable() && m_lQueuedFrames < 1) || m_lQueuedSoundBytes < m_lSoundChunkSize))
     return TRUE;
   LONG sound = m_lSoundChunkSize > 0 ? std::min(m_lQueuedSoundBytes, m_lSoundChunkSize)
                                      : (closing ? m_lQueuedSoundBytes : 0);
@@ -215,27 +214,27 @@ void TNewAVIMovie::WriteStreamList(TByteBuilder& b, BOOL bVideo, DWORD dwFrames,
     // would give outside players the wrong duration (24074 us is not 41 fps).
     DWORD period = DWORD(std::max<LONG>(m_lMicroSecPerFrame, 1));
     DWORD common = std::gcd(period, DWORD(1000000));
-    b.LE32(period / common);     // scale
-    b.LE32(1000000 / common);    // rate
-    b.LE32(0);                   // start
-    b.LE32(dwFrames);            // length
-    b.LE32(0);                   // suggested buffer size
-    b.LE32(0xFFFFFFFF);          // quality: default
-    b.LE32(0);                   // sample size: varies
-  } else {
-    b.Code("auds");
-    b.LE32(0);                 // handler
-    b.LE32(0);                 // flags
-    b.LE16(0);                 // priority
-    b.LE16(0);                 // language
-    b.LE32(DWORD(m_lInitialFrames));
-    b.LE32(1);                 // scale
-    b.LE32(RateHz());          // rate: sample frames per second
+    b.LE32(period / common);   // scale
+    b.LE32(1000000 / common);  // rate
     b.LE32(0);                 // start
-    b.LE32(blockAlign ? dwSoundBytes / blockAlign : 0);  // length in sample frames
+    b.LE32(dwFrames);          // length
     b.LE32(0);                 // suggested buffer size
     b.LE32(0xFFFFFFFF);        // quality: default
-    b.LE32(blockAlign);        // sample size
+    b.LE32(0);                 // sample size: varies
+  } else {
+    b.Code("auds");
+    b.LE32(0);  // handler
+    b.LE32(0);  // flags
+    b.LE16(0);  // priority
+    b.LE16(0);  // language
+    b.LE32(DWORD(m_lInitialFrames));
+    b.LE32(1);                                           // scale
+    b.LE32(RateHz());                                    // rate: sample frames per second
+    b.LE32(0);                                           // start
+    b.LE32(blockAlign ? dwSoundBytes / blockAlign : 0);  // length in sample frames
+    b.LE32(0);                                           // suggested buffer size
+    b.LE32(0xFFFFFFFF);                                  // quality: default
+    b.LE32(blockAlign);                                  // sample size
   }
   b.Zeros(16);  // frame rectangle and 8 bytes more
   b.EndChunk(strh);
@@ -309,7 +308,7 @@ void TNewAVIMovie::WriteHeaders() {
   b.EndChunk(vedt);
   size_t junk = b.BeginChunk("JUNK");
   if (b.size() > size_t(kMoviListAt)) return;  // cannot happen: the headers take ~1.4 KB
-  b.Zeros(size_t(kMoviListAt) - b.size());  // up to the "movi" list
+  b.Zeros(size_t(kMoviListAt) - b.size());     // up to the "movi" list
   b.EndChunk(junk);
   b.EndChunk(hdrl);
   size_t movi = b.BeginChunk("LIST", "movi");

@@ -19,7 +19,7 @@ class TNewAVIMovie : public TNewMovie {
   // Where the media starts: the end of the header area.
   static constexpr LONG kDataStart = 2048;
   // Index flags.
-  static constexpr LONG kIndexList = 0x1;        // a list (an interleave record)
+  static constexpr LONG kIndexList = 0x1;  // a list (an interleave record)
   static constexpr LONG kIndexKeyFrame = 0x10;
   static constexpr LONG kIndexNoTime = 0x100;
 

@@ -393,8 +393,8 @@ LONG TNewMovie::GrowMemory(LONG lNewSize) {
   if (lNewSize == m_lMemorySize) return 0;
   int64_t target = lNewSize;
   if (lNewSize > m_lMemorySize)
-    target = std::min<int64_t>(std::max<int64_t>(int64_t(m_lMemorySize) + m_lMemoryGrowBy, lNewSize),
-                               kMaxMemoryBytes);
+    target = std::min<int64_t>(
+        std::max<int64_t>(int64_t(m_lMemorySize) + m_lMemoryGrowBy, lNewSize), kMaxMemoryBytes);
   HGLOBAL hMem = GlobalHandle(m_lpMemory);
   if (!hMem) return -1;
   GlobalUnlock(hMem);
@@ -453,10 +453,17 @@ LRESULT TNewMovie::MemoryIO(MMIOINFO* lpInfo, UINT uMessage, LPARAM lParam1, LPA
     case MMIOM_SEEK: {
       int64_t target;
       switch (lParam2) {
-        case SEEK_SET: target = lParam1; break;
-        case SEEK_CUR: target = int64_t(pos) + lParam1; break;
-        case SEEK_END: target = int64_t(m_lMemoryUsed) + lParam1; break;
-        default: return -1;
+        case SEEK_SET:
+          target = lParam1;
+          break;
+        case SEEK_CUR:
+          target = int64_t(pos) + lParam1;
+          break;
+        case SEEK_END:
+          target = int64_t(m_lMemoryUsed) + lParam1;
+          break;
+        default:
+          return -1;
       }
       if (target < 0 || target > kMaxMemoryBytes) return -1;
       // Seeking past the end extends the output, as a write up to there would.

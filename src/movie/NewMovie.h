@@ -205,14 +205,14 @@ class TNewMovie {
   BOOL CheckParameters(int nWidth, int nHeight, int nBitDepth, LONG lMicroSecPerFrame,
                        int nChannels, int nBitsPerSample) const;
   BOOL StoreParameters(int nWidth, int nHeight, LPCSTR lpszCompressor, int nBitDepth,
-                       LONG lMicroSecPerFrame, int nChannels, int nBitsPerSample,
-                       DWORD lSampleRate, LONG lCreationTime, BOOL bInterleave);
+                       LONG lMicroSecPerFrame, int nChannels, int nBitsPerSample, DWORD lSampleRate,
+                       LONG lCreationTime, BOOL bInterleave);
   // Direct mode: writes the buffered sound as one chunk. Only whole sample frames go
   // out unless bFinal; a partial frame stays at the front of the buffer.
   BOOL FlushSoundBuffer(BOOL bFinal);
   BOOL AddDirectSound(const BYTE* lpData, LONG lSize);
-  BOOL QueueBlock(std::unique_ptr<TQueuedBlock>& head, TQueuedBlock*& tail,
-                  const void* lpData, LONG lSize, BOOL bKeyFrame, LONG lFrameTime);
+  BOOL QueueBlock(std::unique_ptr<TQueuedBlock>& head, TQueuedBlock*& tail, const void* lpData,
+                  LONG lSize, BOOL bKeyFrame, LONG lFrameTime);
   // Close in queued mode: InterleaveStep until the queues are empty, a step fails or a
   // step writes nothing.
   void DrainQueues();

@@ -91,7 +91,8 @@ BOOL TNewQuickTimeMovie::OpenOutput() {
   LONG start = m_bInMemory ? 0 : mmioSeek(m_hmmio, 0, SEEK_END);
   // The data atom's header; its size is fixed by Close.
   static const BYTE kHeader[8] = {0, 0, 0, 8, 'm', 'd', 'a', 't'};
-  if (start < 0 || start > kMaxOutputBytes / 2 || !WriteBytes(kHeader, sizeof kHeader)) {
+  if (start < 0 || start > kMaxOutputBytes - kFileBufferBytes ||
+      !WriteBytes(kHeader, sizeof kHeader)) {
     mmioClose(m_hmmio, 0);
     m_hmmio = nullptr;
     return FALSE;
@@ -138,8 +139,7 @@ BOOL TNewQuickTimeMovie::InterleaveStep() {
     m_lSoundLead -= m_lSoundChunkSize;
     return TRUE;
   }
-  if (!closing &&
-      (m_lQueuedFrames < m_lFramesPerChunk || m_lQueuedSoundBytes < m_lSoundChunkSize))
+  if (!closing && (m_lQueuedFrames < m_lFramesPerChunk || m_lQueuedSoundBytes < m_lSoundChunkSize))
     return TRUE;
   LONG sound = std::min(m_lQueuedSoundBytes, m_lSoundChunkSize);
   if (sound > 0 && !WriteQueuedSound(sound)) return FALSE;
@@ -229,9 +229,8 @@ void TNewQuickTimeMovie::WriteMovieAtom(TByteBuilder& b) {
     // The sound's own length in the movie's time scale, rounded up: taking the video's
     // duration here would make players cut the sound that runs past the last frame.
     uint64_t scaled = uint64_t(sound.dwMediaDuration) * MovieScale();
-    sound.dwTrackDuration = sound.dwMediaScale
-                                ? DWORD((scaled + sound.dwMediaScale - 1) / sound.dwMediaScale)
-                                : 0;
+    sound.dwTrackDuration =
+        sound.dwMediaScale ? DWORD((scaled + sound.dwMediaScale - 1) / sound.dwMediaScale) : 0;
     sound.pChunks = m_pSoundChunks.get();
     sound.dwChunks = soundChunks;
     WriteTrack(b, sound);
@@ -253,15 +252,15 @@ void TNewQuickTimeMovie::WriteMovieAtom(TByteBuilder& b) {
 void TNewQuickTimeMovie::WriteMovieHeader(TByteBuilder& b, DWORD dwTracks) {
   size_t at = b.BeginAtom("mvhd");
   VersionAndFlags(b);
-  b.BE32(MacTime());       // creation time
-  b.BE32(MacTime());       // modification time
-  b.BE32(MovieScale());    // time scale
-  b.BE32(MovieDuration()); // duration
-  b.BE32(0x00010000);      // preferred rate 1.0
-  b.BE16(0x00FF);          // preferred volume
-  b.Zeros(10);             // reserved
+  b.BE32(MacTime());        // creation time
+  b.BE32(MacTime());        // modification time
+  b.BE32(MovieScale());     // time scale
+  b.BE32(MovieDuration());  // duration
+  b.BE32(0x00010000);       // preferred rate 1.0
+  b.BE16(0x00FF);           // preferred volume
+  b.Zeros(10);              // reserved
   Matrix(b);
-  b.Zeros(24);  // preview time and duration, poster time, selection, current time
+  b.Zeros(24);       // preview time and duration, poster time, selection, current time
   b.BE32(dwTracks);  // next track ID
   b.EndAtom(at);
 }
@@ -276,11 +275,11 @@ void TNewQuickTimeMovie::WriteTrack(TByteBuilder& b, const TTrack& track) {
   b.BE32(track.dwTrackId);
   b.BE32(MovieScale());  // in the reserved field after the track ID
   b.BE32(track.dwTrackDuration);
-  b.Zeros(8);                             // reserved
-  b.BE16(0);                              // layer
-  b.BE16(0);                              // alternate group
-  b.BE16(track.bVideo ? 0 : 0x00FF);      // volume
-  b.BE16(0);                              // reserved
+  b.Zeros(8);                         // reserved
+  b.BE16(0);                          // layer
+  b.BE16(0);                          // alternate group
+  b.BE16(track.bVideo ? 0 : 0x00FF);  // volume
+  b.BE16(0);                          // reserved
   Matrix(b);
   b.BE32(track.bVideo ? DWORD(WORD(m_nWidth)) << 16 : 0);   // width, 16.16
   b.BE32(track.bVideo ? DWORD(WORD(m_nHeight)) << 16 : 0);  // height, 16.16
@@ -289,22 +288,22 @@ void TNewQuickTimeMovie::WriteTrack(TByteBuilder& b, const TTrack& track) {
   size_t edts = b.BeginAtom("edts");
   size_t elst = b.BeginAtom("elst");
   VersionAndFlags(b);
-  b.BE32(1);                       // entries
-  b.BE32(track.dwTrackDuration);   // track duration
-  b.BE32(0);                       // media time
-  b.BE32(0x00010000);              // media rate 1.0
+  b.BE32(1);                      // entries
+  b.BE32(track.dwTrackDuration);  // track duration
+  b.BE32(0);                      // media time
+  b.BE32(0x00010000);             // media rate 1.0
   b.EndAtom(elst);
   b.EndAtom(edts);
 
   size_t mdia = b.BeginAtom("mdia");
   size_t mdhd = b.BeginAtom("mdhd");
   VersionAndFlags(b);
-  b.BE32(MacTime());               // creation time
-  b.BE32(MacTime());               // modification time
-  b.BE32(track.dwMediaScale);      // time scale
-  b.BE32(track.dwMediaDuration);   // duration
-  b.BE16(0);                       // language
-  b.BE16(0);                       // quality
+  b.BE32(MacTime());              // creation time
+  b.BE32(MacTime());              // modification time
+  b.BE32(track.dwMediaScale);     // time scale
+  b.BE32(track.dwMediaDuration);  // duration
+  b.BE16(0);                      // language
+  b.BE16(0);                      // quality
   b.EndAtom(mdhd);
   Handler(b, "mhlr", track.bVideo ? "vide" : "soun");
 
@@ -366,8 +365,8 @@ void TNewQuickTimeMovie::WriteSampleDescription(TByteBuilder& b, const TTrack& t
     b.Code("appl");
     b.BE16(DWORD(m_nChannels));
     b.BE16(DWORD(m_nBitsPerSample));
-    b.BE16(0);  // compression ID
-    b.BE16(0);  // packet size
+    b.BE16(0);              // compression ID
+    b.BE16(0);              // packet size
     b.BE32(m_lSampleRate);  // 16.16
     b.PatchBE32(desc, DWORD(b.size() - desc));
   } else {
@@ -437,8 +436,8 @@ void TNewQuickTimeMovie::WriteTimeToSample(TByteBuilder& b, const TTrack& track)
       DWORD entries = 0;
       DWORD runLength = 0, runDuration = 0;
       for (DWORD i = 0; i < n; i++) {
-        DWORD d = NominalTime(int64_t(i) + 1, m_lMicroSecPerFrame) -
-                  NominalTime(i, m_lMicroSecPerFrame);
+        DWORD d =
+            NominalTime(int64_t(i) + 1, m_lMicroSecPerFrame) - NominalTime(i, m_lMicroSecPerFrame);
         if (runLength && d == runDuration) {
           runLength++;
           continue;

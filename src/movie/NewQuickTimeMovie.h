@@ -57,8 +57,8 @@ class TNewQuickTimeMovie : public TNewMovie {
 
   // Values the movie atom is made of.
   DWORD MacTime() const;
-  DWORD VideoFrames() const;  // frames in the file
-  DWORD SoundSamples() const; // sample frames in the file
+  DWORD VideoFrames() const;   // frames in the file
+  DWORD SoundSamples() const;  // sample frames in the file
   DWORD MovieScale() const;
   DWORD MovieDuration() const;
   // A frame's duration in 1/600 s: its own time, or the nominal period for time 0.

@@ -57,9 +57,9 @@ void TNewWaveFile::WriteHeaders() {
   size_t fmt = b.BeginChunk("fmt ");
   b.LE16(1);  // PCM
   b.LE16(DWORD(WORD(m_nChannels)));
-  b.LE32(RateHz());                // samples per second
-  b.LE32(blockAlign * RateHz());   // average bytes per second
-  b.LE16(blockAlign);              // block align
+  b.LE32(RateHz());               // samples per second
+  b.LE32(blockAlign * RateHz());  // average bytes per second
+  b.LE16(blockAlign);             // block align
   b.LE16(DWORD(WORD(m_nBitsPerSample)));
   b.EndChunk(fmt);
   b.Code("data");

@@ -61,7 +61,8 @@ std::vector<Entry> Index(const Bytes& file) {
   auto idx1 = FindChunk(file, "RIFF:AVI /idx1");
   if (!idx1) return entries;
   for (size_t at = idx1->Body(); at + 16 <= idx1->offset + idx1->size; at += 16)
-    entries.push_back({Code(file, at), LE32(file, at + 4), LE32(file, at + 8), LE32(file, at + 12)});
+    entries.push_back(
+        {Code(file, at), LE32(file, at + 4), LE32(file, at + 8), LE32(file, at + 12)});
   return entries;
 }
 
@@ -71,8 +72,8 @@ TEST(AVIWriter, DirectModeByteForByte) {
   Bytes s0 = Pattern(6000, 4), s1 = Pattern(7000, 5);
   {
     TNewAVIMovie w;
-    ASSERT_TRUE(w.Create(DosPath(host).c_str(), 64, 48, "CVID", 8, 66666, 1, 8, kRate11025, 0,
-                         FALSE));
+    ASSERT_TRUE(
+        w.Create(DosPath(host).c_str(), 64, 48, "CVID", 8, 66666, 1, 8, kRate11025, 0, FALSE));
     // The sound blocks are larger than the buffer (5512 bytes), so each is written at once.
     ASSERT_TRUE(w.AddVideoFrame(f0.data(), 1000, TRUE, 0));
     ASSERT_TRUE(w.AddSoundData(s0.data(), 6000));
@@ -91,14 +92,47 @@ TEST(AVIWriter, DirectModeByteForByte) {
   const uint32_t end = 2048 + uint32_t(media.b.size());
 
   Le avih;
-  avih.u32(66666).u32(11025 + 3003000000u / 66666 / 3).u32(0).u32(0x310).u32(3).u32(0).u32(2)
-      .u32(0).u32(64).u32(48).fill(16);
+  avih.u32(66666)
+      .u32(11025 + 3003000000u / 66666 / 3)
+      .u32(0)
+      .u32(0x310)
+      .u32(3)
+      .u32(0)
+      .u32(2)
+      .u32(0)
+      .u32(64)
+      .u32(48)
+      .fill(16);
   Le vstrh, vstrf, astrh, astrf;
-  vstrh.code("vids").code("cvid").u32(0).u16(0).u16(0).u32(0).u32(33333).u32(500000).u32(0)
-      .u32(3).u32(0).u32(0xFFFFFFFF).u32(0).fill(16);
+  vstrh.code("vids")
+      .code("cvid")
+      .u32(0)
+      .u16(0)
+      .u16(0)
+      .u32(0)
+      .u32(33333)
+      .u32(500000)
+      .u32(0)
+      .u32(3)
+      .u32(0)
+      .u32(0xFFFFFFFF)
+      .u32(0)
+      .fill(16);
   vstrf.u32(40).u32(64).u32(48).u16(1).u16(8).code("cvid").fill(20);
-  astrh.code("auds").u32(0).u32(0).u16(0).u16(0).u32(0).u32(1).u32(11025).u32(0).u32(13000)
-      .u32(0).u32(0xFFFFFFFF).u32(1).fill(16);
+  astrh.code("auds")
+      .u32(0)
+      .u32(0)
+      .u16(0)
+      .u16(0)
+      .u32(0)
+      .u32(1)
+      .u32(11025)
+      .u32(0)
+      .u32(13000)
+      .u32(0)
+      .u32(0xFFFFFFFF)
+      .u32(1)
+      .fill(16);
   astrf.u16(1).u16(1).u32(11025).u32(11025).u16(1).u16(8);
   Le hdrl;
   hdrl.add(Chunk("avih", avih.b))
@@ -126,8 +160,8 @@ TEST(AVIWriter, DirectModeByteForByte) {
 
 TEST(AVIWriter, OddSoundChunksGetARiffPadByteOutsideTheirSize) {
   TNewAVIMovie w;
-  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 0, 0, nullptr, 0, 0, 1, 8,
-                               kRate11025, 0, FALSE));
+  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 0, 0, nullptr, 0, 0, 1, 8, kRate11025,
+                               0, FALSE));
   Bytes s0 = Pattern(6001, 1), s1 = Pattern(7, 2);
   ASSERT_TRUE(w.AddSoundData(s0.data(), 6001));
   ASSERT_TRUE(w.AddSoundData(s1.data(), 7));
@@ -152,9 +186,9 @@ TEST(AVIWriter, SoundWrittenFirstIsStreamZeroAndListedFirst) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(Code(file, first->Body()), "auds");
   EXPECT_EQ(Code(file, second->Body()), "vids");
-  EXPECT_EQ(Index(file), (std::vector<Entry>{{"00wb", 0, 4, 6000},
-                                             {"01dc", 0x10, 6012, 16},
-                                             {"01dc", 0, 6036, 16}}));
+  EXPECT_EQ(
+      Index(file),
+      (std::vector<Entry>{{"00wb", 0, 4, 6000}, {"01dc", 0x10, 6012, 16}, {"01dc", 0, 6036, 16}}));
 }
 
 TEST(AVIWriter, FrameRateIsTheExactFractionOfThePeriod) {
@@ -162,8 +196,8 @@ TEST(AVIWriter, FrameRateIsTheExactFractionOfThePeriod) {
       {24074, {12037, 500000}}, {66666, {33333, 500000}}, {40000, {1, 25}}, {1000000, {1, 1}}};
   for (const auto& [period, scaleRate] : cases) {
     TNewAVIMovie w;
-    ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 32, 16, "cvid", 8, period, 0, 0,
-                                 0, 0, FALSE));
+    ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 32, 16, "cvid", 8, period, 0, 0, 0,
+                                 0, FALSE));
     ASSERT_TRUE(w.AddVideoFrame("abcdefgh", 8, TRUE, 0));
     Bytes file = CloseMemoryWriter(w).data;
     auto avih = FindChunk(file, "RIFF:AVI /LIST:hdrl/avih");
@@ -191,8 +225,8 @@ TEST(AVIWriter, CompressorTable) {
   };
   for (const Case& c : cases) {
     TNewAVIMovie w;
-    ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 32, 16, c.code, 8, 66666, 0, 0,
-                                 0, 0, FALSE));
+    ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 32, 16, c.code, 8, 66666, 0, 0, 0,
+                                 0, FALSE));
     ASSERT_TRUE(w.AddVideoFrame("abcdefgh", 8, TRUE, 0));
     Bytes file = CloseMemoryWriter(w).data;
     auto strh = FindChunk(file, "RIFF:AVI /LIST:hdrl/LIST:strl/strh");
@@ -208,8 +242,8 @@ TEST(AVIWriter, PaletteFollowsTheBitmapHeader) {
   TNewAVIMovie w;
   Bytes palette = Pattern(1024, 9);
   w.SetPalette(palette.data());
-  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 32, 16, "dib ", 8, 66666, 0, 0, 0,
-                               0, FALSE));
+  ASSERT_TRUE(
+      w.CreateInMemory(NewLockedBlock(64), 64, 65536, 32, 16, "dib ", 8, 66666, 0, 0, 0, 0, FALSE));
   ASSERT_TRUE(w.AddVideoFrame(Pattern(512, 1).data(), 512, TRUE, 0));
   Bytes file = CloseMemoryWriter(w).data;
   auto strf = FindChunk(file, "RIFF:AVI /LIST:hdrl/LIST:strl/strf");
@@ -308,8 +342,8 @@ TEST(AVIWriter, QueuedSoundWithoutVideoFinishes) {
   // No frame period: the sound of one frame would be nothing and the records would never
   // empty the queue. Half a second of sound per record instead.
   TNewAVIMovie w;
-  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 0, 0, nullptr, 0, 0, 1, 8,
-                               kRate11025, 0, TRUE));
+  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 0, 0, nullptr, 0, 0, 1, 8, kRate11025,
+                               0, TRUE));
   Bytes sound;
   for (int i = 0; i < 20; i++) {
     Bytes s = Pattern(1000, uint8_t(i));

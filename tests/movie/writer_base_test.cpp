@@ -25,8 +25,8 @@ TEST(WriterBase, CreatedAndClosedWithoutDataWritesNoFile) {
   std::string host = TempHostPath("nothing.mov");
   {
     TNewQuickTimeMovie w;
-    ASSERT_TRUE(w.Create(DosPath(host).c_str(), 32, 16, "cvid", 8, 66666, 1, 8, kRate22050, 0,
-                         FALSE));
+    ASSERT_TRUE(
+        w.Create(DosPath(host).c_str(), 32, 16, "cvid", 8, 66666, 1, 8, kRate22050, 0, FALSE));
     w.Close();
   }
   EXPECT_FALSE(HostFileExists(host));
@@ -42,8 +42,8 @@ TEST(WriterBase, EmptyAddsSucceedChangeNothingButOpenTheOutput) {
   for (bool video : {true, false}) {
     std::string host = TempHostPath(video ? "v.mov" : "s.mov");
     TNewQuickTimeMovie w;
-    ASSERT_TRUE(w.Create(DosPath(host).c_str(), 32, 16, "cvid", 8, 66666, 1, 8, kRate22050, 0,
-                         FALSE));
+    ASSERT_TRUE(
+        w.Create(DosPath(host).c_str(), 32, 16, "cvid", 8, 66666, 1, 8, kRate22050, 0, FALSE));
     EXPECT_FALSE(w.IsOpen());
     EXPECT_TRUE(video ? w.AddVideoFrame(nullptr, 0, TRUE, 0) : w.AddSoundData(nullptr, 0));
     EXPECT_TRUE(w.IsOpen());
@@ -57,8 +57,8 @@ TEST(WriterBase, EmptyAddsSucceedChangeNothingButOpenTheOutput) {
 TEST(WriterBase, SoundBufferMergesSmallBlocksAndLargeBlocksStandAlone) {
   // 22050 Hz 8-bit mono: the buffer takes half a second, 11025 bytes.
   TNewQuickTimeMovie w;
-  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 0, 0, nullptr, 0, 0, 1, 8,
-                               kRate22050, 0, FALSE));
+  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(64), 64, 65536, 0, 0, nullptr, 0, 0, 1, 8, kRate22050,
+                               0, FALSE));
   Bytes all;
   for (LONG n : {4000, 4000, 4000, 20000, 100}) {
     Bytes block = Pattern(size_t(n), uint8_t(n));
@@ -143,8 +143,8 @@ TEST_P(WriterRefuses, BadParametersFailTheirCalls) {
   const RefusedCase& c = GetParam();
   TNewQuickTimeMovie w;
   void* block = NewLockedBlock(64);
-  BOOL created = w.CreateInMemory(block, 64, 4096, c.width, c.height, "cvid", c.depth,
-                                  c.microSec, c.channels, c.bits, c.rate, 0, FALSE);
+  BOOL created = w.CreateInMemory(block, 64, 4096, c.width, c.height, "cvid", c.depth, c.microSec,
+                                  c.channels, c.bits, c.rate, 0, FALSE);
   EXPECT_EQ(!created, c.createFails);
   if (!created) {
     GlobalUnlock(GlobalHandle(block));

@@ -9,8 +9,8 @@ namespace {
 // Row i holds values that differ per column, so a column mix-up shows.
 void Fill(TChunkList& list, DWORD rows) {
   for (DWORD i = 0; i < rows; i++)
-    ASSERT_TRUE(list.Add(LONG(i * 10), LONG(i * 10 + 1), LONG(i * 10 + 2), LONG(i & 1),
-                         LONG(i * 10 + 4)));
+    ASSERT_TRUE(
+        list.Add(LONG(i * 10), LONG(i * 10 + 1), LONG(i * 10 + 2), LONG(i & 1), LONG(i * 10 + 4)));
 }
 
 void ExpectRow(const TChunkList& list, DWORD i) {

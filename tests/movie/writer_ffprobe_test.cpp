@@ -16,9 +16,9 @@ namespace {
 
 using namespace writertest;
 
-#define REQUIRE_FFPROBE()                                              \
-  if (!HaveProgram("ffprobe") || !HaveProgram("ffmpeg")) GTEST_SKIP() \
-      << "ffprobe and ffmpeg are not installed"
+#define REQUIRE_FFPROBE()                                \
+  if (!HaveProgram("ffprobe") || !HaveProgram("ffmpeg")) \
+  GTEST_SKIP() << "ffprobe and ffmpeg are not installed"
 
 struct Movie {
   LONG microSec = 66666;
@@ -65,8 +65,8 @@ Written Write(TNewMovie& w, const char* name, const Movie& m) {
 std::optional<Bytes> DecodeSound(const std::string& host, int bits) {
   std::string raw = host + ".raw";
   std::string format = bits == 8 ? "u8" : "s16le";
-  auto ok = RunCommand("ffmpeg -v error -y -i '" + host + "' -vn -f " + format + " '" + raw +
-                       "' 2>&1");
+  auto ok =
+      RunCommand("ffmpeg -v error -y -i '" + host + "' -vn -f " + format + " '" + raw + "' 2>&1");
   if (!ok) return std::nullopt;
   return ReadHostFile(raw);
 }
@@ -135,8 +135,8 @@ TEST_P(OutsideReader, ReadsFramesSoundAndDurations) {
   EXPECT_EQ(Sum(packets, &Packet::size), long(file.sound.size()));
   auto decoded = DecodeSound(file.host, c.movie.bits);
   ASSERT_TRUE(decoded);
-  EXPECT_TRUE(*decoded == file.sound) << "decoded " << decoded->size() << " bytes of "
-                                      << file.sound.size();
+  EXPECT_TRUE(*decoded == file.sound)
+      << "decoded " << decoded->size() << " bytes of " << file.sound.size();
 }
 
 std::unique_ptr<TNewMovie> QuickTime() { return std::make_unique<TNewQuickTimeMovie>(); }
@@ -178,50 +178,105 @@ INSTANTIATE_TEST_SUITE_P(
     Writers, OutsideReader,
     ::testing::Values(
         // The program's own use: every frame, then the sound.
-        ProbeCase{"QuickTimeVideoOnly", QuickTime, ".mov", Frames({900, 700, 800, 600, 500}),
-                  {40, 40, 40, 40, 40}, {}},
-        ProbeCase{"QuickTimeFramesThenSound", QuickTime, ".mov",
+        ProbeCase{"QuickTimeVideoOnly",
+                  QuickTime,
+                  ".mov",
+                  Frames({900, 700, 800, 600, 500}),
+                  {40, 40, 40, 40, 40},
+                  {}},
+        ProbeCase{"QuickTimeFramesThenSound",
+                  QuickTime,
+                  ".mov",
                   SoundLast(WithSound(Frames({900, 700, 800, 600, 500}), {6000, 6000, 2000})),
-                  {40, 40, 40, 40, 40}, {}},
-        ProbeCase{"QuickTimeWithSound", QuickTime, ".mov",
-                  WithSound(Frames({900, 700, 800, 600, 500}), {7349}), {40, 40, 40, 40, 40}, {}},
-        ProbeCase{"QuickTimeSoundOutlastsVideo", QuickTime, ".mov",
-                  WithSound(Frames({100, 100, 100}), {30000, 30000}), {40, 40, 40}, {}},
-        ProbeCase{"QuickTimeSixteenBitStereo", QuickTime, ".mov",
-                  WithSound(Frames({300, 300}), {100000, 50000, 8}, 2, 16, 44100), {}, {}},
-        ProbeCase{"QuickTimeElevenPerSecond", QuickTime, ".mov", Frames({50, 50, 50, 50, 50}, 90909),
-                  {55, 55, 55, 55, 53}, {}},
+                  {40, 40, 40, 40, 40},
+                  {}},
+        ProbeCase{"QuickTimeWithSound",
+                  QuickTime,
+                  ".mov",
+                  WithSound(Frames({900, 700, 800, 600, 500}), {7349}),
+                  {40, 40, 40, 40, 40},
+                  {}},
+        ProbeCase{"QuickTimeSoundOutlastsVideo",
+                  QuickTime,
+                  ".mov",
+                  WithSound(Frames({100, 100, 100}), {30000, 30000}),
+                  {40, 40, 40},
+                  {}},
+        ProbeCase{"QuickTimeSixteenBitStereo",
+                  QuickTime,
+                  ".mov",
+                  WithSound(Frames({300, 300}), {100000, 50000, 8}, 2, 16, 44100),
+                  {},
+                  {}},
+        ProbeCase{"QuickTimeElevenPerSecond",
+                  QuickTime,
+                  ".mov",
+                  Frames({50, 50, 50, 50, 50}, 90909),
+                  {55, 55, 55, 55, 53},
+                  {}},
         ProbeCase{"QuickTimeOneFrame", QuickTime, ".mov", Frames({64}), {40}, {}},
-        ProbeCase{"QuickTimeFrameTimes", QuickTime, ".mov",
+        ProbeCase{"QuickTimeFrameTimes",
+                  QuickTime,
+                  ".mov",
                   FrameTimes(Frames({40, 40, 40, 40}), {100000, 50000, 0, 200000}),
-                  {60, 30, 40, 120}, {}},
-        ProbeCase{"QuickTimeLongElevenPerSecond", QuickTime, ".mov",
-                  Frames(std::vector<LONG>(200, 20), 90909), {}, {}},
-        ProbeCase{"QuickTimeQueued", QuickTime, ".mov",
-                  Queued(WithSound(Frames(std::vector<LONG>(40, 333)), std::vector<LONG>(40, 1470))),
-                  std::vector<long>(40, 40), {}},
-        ProbeCase{"QuickTimeSoundOnly", QuickTime, ".mov", WithSound(Movie{}, {5000, 5000}), {}, {}},
-        ProbeCase{"AVIDirect", AVI, ".avi",
-                  WithSound(Frames({1000, 1001, 1002}), {6000, 7000}, 1, 8, 11025), {1, 1, 1},
+                  {60, 30, 40, 120},
+                  {}},
+        ProbeCase{"QuickTimeLongElevenPerSecond",
+                  QuickTime,
+                  ".mov",
+                  Frames(std::vector<LONG>(200, 20), 90909),
+                  {},
+                  {}},
+        ProbeCase{
+            "QuickTimeQueued",
+            QuickTime,
+            ".mov",
+            Queued(WithSound(Frames(std::vector<LONG>(40, 333)), std::vector<LONG>(40, 1470))),
+            std::vector<long>(40, 40),
+            {}},
+        ProbeCase{
+            "QuickTimeSoundOnly", QuickTime, ".mov", WithSound(Movie{}, {5000, 5000}), {}, {}},
+        ProbeCase{"AVIDirect",
+                  AVI,
+                  ".avi",
+                  WithSound(Frames({1000, 1001, 1002}), {6000, 7000}, 1, 8, 11025),
+                  {1, 1, 1},
                   {1000, 1008, 1008}},
-        ProbeCase{"AVIOddSound", AVI, ".avi",
-                  WithSound(Frames({64, 64}), {6001, 7001, 3}, 1, 8, 11025), {1, 1}, {}},
-        ProbeCase{"AVISoundFirst", AVI, ".avi",
-                  SoundFirst(WithSound(Frames({64, 64, 64}), {6000}, 1, 8, 11025)), {}, {}},
-        ProbeCase{"AVIQueued", AVI, ".avi",
+        ProbeCase{"AVIOddSound",
+                  AVI,
+                  ".avi",
+                  WithSound(Frames({64, 64}), {6001, 7001, 3}, 1, 8, 11025),
+                  {1, 1},
+                  {}},
+        ProbeCase{"AVISoundFirst",
+                  AVI,
+                  ".avi",
+                  SoundFirst(WithSound(Frames({64, 64, 64}), {6000}, 1, 8, 11025)),
+                  {},
+                  {}},
+        ProbeCase{"AVIQueued",
+                  AVI,
+                  ".avi",
                   Queued(WithSound(Frames(std::vector<LONG>(40, 504)), std::vector<LONG>(40, 735),
                                    1, 8, 11025)),
-                  {}, {}},
-        ProbeCase{"AVIQueuedSixteenBit", AVI, ".avi",
+                  {},
+                  {}},
+        ProbeCase{"AVIQueuedSixteenBit",
+                  AVI,
+                  ".avi",
                   Queued(WithSound(Frames(std::vector<LONG>(30, 200), 24074),
                                    std::vector<LONG>(30, 2124), 2, 16, 22050)),
-                  {}, {}},
-        ProbeCase{"AVISoundOnlyQueued", AVI, ".avi",
-                  Queued(WithSound(Frames({}, 0), std::vector<LONG>(10, 1000), 1, 8, 11025)), {},
+                  {},
+                  {}},
+        ProbeCase{"AVISoundOnlyQueued",
+                  AVI,
+                  ".avi",
+                  Queued(WithSound(Frames({}, 0), std::vector<LONG>(10, 1000), 1, 8, 11025)),
+                  {},
                   {}},
         ProbeCase{"Wave", Wave, ".wav", WithSound(Movie{}, {1501, 2000}, 1, 8, 11025), {}, {}},
-        ProbeCase{"WaveStereo", Wave, ".wav", WithSound(Movie{}, {4000, 4000}, 2, 16, 44100), {},
-                  {}}),
+        ProbeCase{
+            "WaveStereo", Wave, ".wav", WithSound(Movie{}, {4000, 4000}, 2, 16, 44100), {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Stream and format durations that players go by.
@@ -239,8 +294,10 @@ TEST(OutsideReader, DurationsMatchTheFramePeriod) {
   for (const Case& c : cases) {
     auto w = c.make();
     Written file = Write(*w, c.name, Frames(std::vector<LONG>(size_t(c.frames), 32), c.microSec));
-    auto out = RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=duration "
-                          "-of default=nw=1:nk=1 '" + file.host + "'");
+    auto out = RunCommand(
+        "ffprobe -v error -select_streams v:0 -show_entries stream=duration "
+        "-of default=nw=1:nk=1 '" +
+        file.host + "'");
     ASSERT_TRUE(out) << c.name;
     double expected = c.frames * c.microSec / 1e6;
     EXPECT_NEAR(std::atof(out->c_str()), expected, 0.01) << c.name;

@@ -84,7 +84,7 @@ TEST(MemoryOutput, SeeksFromEveryOriginAndPastTheEndExtendWithZeros) {
     LRESULT result;
   };
   const Case cases[] = {
-      {2, SEEK_SET, 2},  {3, SEEK_CUR, 5},    {-1, SEEK_END, 5},  {0, SEEK_END, 6},
+      {2, SEEK_SET, 2},   {3, SEEK_CUR, 5},   {-1, SEEK_END, 5},  {0, SEEK_END, 6},
       {-1, SEEK_SET, -1}, {-7, SEEK_CUR, -1}, {-7, SEEK_END, -1}, {0, 3, -1},
   };
   rig.Seek(0, SEEK_SET);
@@ -194,8 +194,8 @@ TEST_P(MemoryMatchesFile, ByteForByte) {
   Bytes fromFile;
   {
     auto w = c.make();
-    ASSERT_TRUE(w->Create(DosPath(host).c_str(), 64, 48, "cvid", 8, 66666, 1, 8,
-                          22050u << 16, 1000, c.interleave));
+    ASSERT_TRUE(w->Create(DosPath(host).c_str(), 64, 48, "cvid", 8, 66666, 1, 8, 22050u << 16, 1000,
+                          c.interleave));
     FeedMovie(*w);
     w->Close();
     fromFile = ReadHostFile(host);
@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     Writers, MemoryMatchesFile,
     ::testing::Values(
         SameOutputCase{"QuickTime", [] { return std::make_unique<TNewQuickTimeMovie>(); }, FALSE},
-        SameOutputCase{"QuickTimeQueued", [] { return std::make_unique<TNewQuickTimeMovie>(); }, TRUE},
+        SameOutputCase{"QuickTimeQueued", [] { return std::make_unique<TNewQuickTimeMovie>(); },
+                       TRUE},
         SameOutputCase{"AVI", [] { return std::make_unique<TNewAVIMovie>(); }, FALSE},
         SameOutputCase{"AVIQueued", [] { return std::make_unique<TNewAVIMovie>(); }, TRUE},
         SameOutputCase{"WAV", [] { return std::make_unique<TNewWaveFile>(); }, FALSE}),

@@ -69,12 +69,21 @@ Bytes Track(const ExpectedTrack& t, uint32_t width, uint32_t height) {
   tkhd.zeros(8).u16(0).u16(0).u16(t.video ? 0 : 0xFF).u16(0);
   Matrix(tkhd).u32(t.video ? width << 16 : 0).u32(t.video ? height << 16 : 0);
   Bytes elst = Atom("elst", Out().u32(0).u32(1).u32(t.trackDuration).u32(0).u32(0x10000).b);
-  Bytes mdhd = Atom("mdhd", Out().u32(0).u32(kMacTime1000).u32(kMacTime1000).u32(t.mediaScale)
-                                .u32(t.mediaDuration).u16(0).u16(0).b);
-  Bytes mhlr = Atom("hdlr", Out().u32(0).code("mhlr").code(t.video ? "vide" : "soun")
-                                .code("appl").u32(0).u32(0).b);
-  Bytes header = t.video ? Atom("vmhd", Out().u32(1).u16(0x40).u16(0x8000).u16(0x8000).u16(0x8000).b)
-                         : Atom("smhd", Out().u32(0).u16(0).u16(0).b);
+  Bytes mdhd = Atom("mdhd", Out()
+                                .u32(0)
+                                .u32(kMacTime1000)
+                                .u32(kMacTime1000)
+                                .u32(t.mediaScale)
+                                .u32(t.mediaDuration)
+                                .u16(0)
+                                .u16(0)
+                                .b);
+  Bytes mhlr =
+      Atom("hdlr",
+           Out().u32(0).code("mhlr").code(t.video ? "vide" : "soun").code("appl").u32(0).u32(0).b);
+  Bytes header = t.video
+                     ? Atom("vmhd", Out().u32(1).u16(0x40).u16(0x8000).u16(0x8000).u16(0x8000).b)
+                     : Atom("smhd", Out().u32(0).u16(0).u16(0).b);
   Bytes dhlr = Atom("hdlr", Out().u32(0).code("dhlr").code("alis").code("appl").u32(0).u32(0).b);
   Bytes dinf = Atoms("dinf", {Atom("dref", Out().u32(0).u32(1).u32(12).code("alis").u32(1).b)});
   auto table = [](const char* type, const Bytes& body) {
@@ -85,8 +94,8 @@ Bytes Track(const ExpectedTrack& t, uint32_t width, uint32_t height) {
   if (t.video) stbl.add(table("stss", t.stss));
   stbl.add(table("stsc", t.stsc)).add(table("stsz", t.stsz)).add(table("stco", t.stco));
   Bytes minf = Atoms("minf", {header, dhlr, dinf, Atom("stbl", stbl.b)});
-  return Atoms("trak", {Atom("tkhd", tkhd.b), Atoms("edts", {elst}),
-                        Atoms("mdia", {mdhd, mhlr, minf})});
+  return Atoms("trak",
+               {Atom("tkhd", tkhd.b), Atoms("edts", {elst}), Atoms("mdia", {mdhd, mhlr, minf})});
 }
 
 TEST(QuickTimeWriter, FiveFramesAndSoundByteForByte) {
@@ -95,8 +104,8 @@ TEST(QuickTimeWriter, FiveFramesAndSoundByteForByte) {
   Bytes sound = Pattern(7349, 77);
   {
     TNewQuickTimeMovie w;
-    ASSERT_TRUE(w.Create(DosPath(host).c_str(), 64, 48, "CVID", 8, 66666, 1, 8, kRate22050, 1000,
-                         FALSE));
+    ASSERT_TRUE(
+        w.Create(DosPath(host).c_str(), 64, 48, "CVID", 8, 66666, 1, 8, kRate22050, 1000, FALSE));
     for (int i = 0; i < 5; i++)
       ASSERT_TRUE(w.AddVideoFrame(Pattern(sizes[i], uint8_t(i)).data(), sizes[i], TRUE, 0));
     ASSERT_TRUE(w.AddSoundData(sound.data(), LONG(sound.size())));
@@ -118,8 +127,21 @@ TEST(QuickTimeWriter, FiveFramesAndSoundByteForByte) {
   mdatBody.add(sound).zeros(1);
 
   ExpectedTrack s{false, 0, 200, 22050, 7349};
-  s.stsd = Out().u32(1).u32(36).code("raw ").zeros(6).u16(0).u16(0).u16(0).code("appl")
-               .u16(1).u16(8).u16(0).u16(0).u32(kRate22050).b;
+  s.stsd = Out()
+               .u32(1)
+               .u32(36)
+               .code("raw ")
+               .zeros(6)
+               .u16(0)
+               .u16(0)
+               .u16(0)
+               .code("appl")
+               .u16(1)
+               .u16(8)
+               .u16(0)
+               .u16(0)
+               .u32(kRate22050)
+               .b;
   s.stts = Out().u32(1).u32(7349).u32(1).b;
   s.stsc = Out().u32(1).u32(1).u32(7349).u32(1).b;
   s.stsz = Out().u32(1).u32(7349).b;
@@ -130,9 +152,27 @@ TEST(QuickTimeWriter, FiveFramesAndSoundByteForByte) {
   name.b.push_back(31);
   std::string text = "Flickerbundle (xxxx)  cvid     ";
   name.b.insert(name.b.end(), text.begin(), text.end());
-  v.stsd = Out().u32(1).u32(86).code("cvid").zeros(6).u16(0).u16(1).u16(1).code("appl")
-               .u32(1023).u32(1023).u16(64).u16(48).u32(0x480000).u32(0x480000).u32(0).u16(0)
-               .add(name.b).u16(8).u16(0xFFFF).b;
+  v.stsd = Out()
+               .u32(1)
+               .u32(86)
+               .code("cvid")
+               .zeros(6)
+               .u16(0)
+               .u16(1)
+               .u16(1)
+               .code("appl")
+               .u32(1023)
+               .u32(1023)
+               .u16(64)
+               .u16(48)
+               .u32(0x480000)
+               .u32(0x480000)
+               .u32(0)
+               .u16(0)
+               .add(name.b)
+               .u16(8)
+               .u16(0xFFFF)
+               .b;
   v.stts = Out().u32(2).u32(4).u32(40).u32(1).u32(40).b;
   v.stss = Out().u32(5).u32(1).u32(2).u32(3).u32(4).u32(5).b;
   v.stsc = Out().u32(1).u32(1).u32(1).u32(1).b;
@@ -146,7 +186,13 @@ TEST(QuickTimeWriter, FiveFramesAndSoundByteForByte) {
   v.stco = stco.b;
 
   Out mvhd;
-  mvhd.u32(0).u32(kMacTime1000).u32(kMacTime1000).u32(600).u32(200).u32(0x10000).u16(0xFF)
+  mvhd.u32(0)
+      .u32(kMacTime1000)
+      .u32(kMacTime1000)
+      .u32(600)
+      .u32(200)
+      .u32(0x10000)
+      .u16(0xFF)
       .zeros(10);
   Matrix(mvhd).zeros(24).u32(2);
   Bytes expected = Atom("mdat", mdatBody.b);
@@ -185,7 +231,8 @@ std::vector<std::pair<uint32_t, uint32_t>> SttsEntries(const Bytes& file, const 
   if (!stts) return entries;
   uint32_t n = BE32(file, stts->Body() + 4);
   for (uint32_t i = 0; i < n; i++)
-    entries.push_back({BE32(file, stts->Body() + 8 + 8 * i), BE32(file, stts->Body() + 12 + 8 * i)});
+    entries.push_back(
+        {BE32(file, stts->Body() + 8 + 8 * i), BE32(file, stts->Body() + 12 + 8 * i)});
   return entries;
 }
 
@@ -321,12 +368,11 @@ TEST_P(QuickTimeTracks, IdsScaleAndDuration) {
   EXPECT_EQ(BE32(file, mvhd->Body() + 96), c.nextTrack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuickTimeTracks,
-    ::testing::Values(TracksCase{"VideoOnly", 3, 0, {1}, 1, 600, 120},
-                      TracksCase{"SoundOnly", 0, 5000, {0}, 1, 22050, 5000},
-                      TracksCase{"Both", 3, 5000, {0, 1}, 2, 600, 120}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, QuickTimeTracks,
+                         ::testing::Values(TracksCase{"VideoOnly", 3, 0, {1}, 1, 600, 120},
+                                           TracksCase{"SoundOnly", 0, 5000, {0}, 1, 22050, 5000},
+                                           TracksCase{"Both", 3, 5000, {0, 1}, 2, 600, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuickTimeWriter, SoundPastTheLastFrameKeepsItsOwnTrackDuration) {
   // 5 frames last 200 ticks; 44100 bytes of 22050 Hz sound last 1200.
@@ -348,9 +394,9 @@ TEST(QuickTimeWriter, SoundPastTheLastFrameKeepsItsOwnTrackDuration) {
 }
 
 TEST(QuickTimeWriter, CompressorCodeInTheDescriptionAndItsName) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"iv32", "IV32"}, {"IV31", "IV31"}, {"YvU9", "YVU9"}, {"CVID", "cvid"},
-      {"MSVC", "msvc"}, {"rle", "rle "}};
+  const std::pair<const char*, const char*> cases[] = {{"iv32", "IV32"}, {"IV31", "IV31"},
+                                                       {"YvU9", "YVU9"}, {"CVID", "cvid"},
+                                                       {"MSVC", "msvc"}, {"rle", "rle "}};
   for (const auto& [given, stored] : cases) {
     Bytes file = WriteFrames(66666, std::vector<FrameSpec>(1), 0, given);
     auto stsd = FindAtom(file, "moov/trak/mdia/minf/stbl/stsd");
@@ -366,8 +412,8 @@ TEST(QuickTimeWriter, CompressorCodeInTheDescriptionAndItsName) {
 
 TEST(QuickTimeWriter, OutputOpenedOnlyByAnEmptyFrameHasATimeScale) {
   TNewQuickTimeMovie w;
-  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(16), 16, 256, 32, 16, "cvid", 8, 66666, 0, 0, 0, 0,
-                               FALSE));
+  ASSERT_TRUE(
+      w.CreateInMemory(NewLockedBlock(16), 16, 256, 32, 16, "cvid", 8, 66666, 0, 0, 0, 0, FALSE));
   ASSERT_TRUE(w.AddVideoFrame("", 0, TRUE, 0));
   EXPECT_TRUE(w.IsOpen());
   EXPECT_EQ(w.GetFrameCount(), 0);
@@ -389,8 +435,8 @@ TEST(QuickTimeWriter, AppendKeepsTheFileAndCountsOffsetsFromItsStart) {
   Bytes frame = Pattern(3, 1), sound = Pattern(6, 2);
   TNewQuickTimeMovie w;
   w.m_bAppend = TRUE;
-  ASSERT_TRUE(w.Create(DosPath(host).c_str(), 32, 16, "cvid", 8, 66666, 1, 8, kRate22050, 0,
-                       FALSE));
+  ASSERT_TRUE(
+      w.Create(DosPath(host).c_str(), 32, 16, "cvid", 8, 66666, 1, 8, kRate22050, 0, FALSE));
   ASSERT_TRUE(w.AddVideoFrame(frame.data(), 3, TRUE, 0));
   ASSERT_TRUE(w.AddSoundData(sound.data(), 6));
   w.Close();
@@ -461,8 +507,10 @@ TEST(QuickTimeWriter, QueuedModeLeadsWithSoundThenHalfSecondRuns) {
     char kind;
   };
   std::vector<Chunk> chunks;
-  for (DWORD i = 0; i < DWORD(v->GetCount()); i++) chunks.push_back({v->GetStart(i), v->GetEnd(i), 'F'});
-  for (DWORD i = 0; i < DWORD(s->GetCount()); i++) chunks.push_back({s->GetStart(i), s->GetEnd(i), 'S'});
+  for (DWORD i = 0; i < DWORD(v->GetCount()); i++)
+    chunks.push_back({v->GetStart(i), v->GetEnd(i), 'F'});
+  for (DWORD i = 0; i < DWORD(s->GetCount()); i++)
+    chunks.push_back({s->GetStart(i), s->GetEnd(i), 'S'});
   std::sort(chunks.begin(), chunks.end(), [](auto& a, auto& b) { return a.start < b.start; });
   Bytes framesBack, soundBack;
   LONG expectStart = 8;

@@ -14,7 +14,8 @@ TEST(WaveWriter, HeaderAndSizesByteForByte) {
     int channels, bits;
     uint32_t hz;
   };
-  const Case cases[] = {{1501, 1, 8, 11025}, {1500, 1, 8, 11025}, {4000, 2, 16, 44100}, {0, 1, 8, 8000}};
+  const Case cases[] = {
+      {1501, 1, 8, 11025}, {1500, 1, 8, 11025}, {4000, 2, 16, 44100}, {0, 1, 8, 8000}};
   for (const Case& c : cases) {
     std::string host = TempHostPath("sound" + std::to_string(c.bytes) + ".wav");
     Bytes sound = Pattern(size_t(c.bytes), 5);
@@ -67,8 +68,8 @@ TEST(WaveWriter, TheSizesOfA1501ByteFile) {
 
 TEST(WaveWriter, FramesAloneOpenTheOutputAndSoundNeedsAFormat) {
   TNewWaveFile w;
-  ASSERT_TRUE(w.CreateInMemory(NewLockedBlock(16), 16, 1024, 0, 0, "anything", 0, 0, 0, 0, 0, 0,
-                               FALSE));
+  ASSERT_TRUE(
+      w.CreateInMemory(NewLockedBlock(16), 16, 1024, 0, 0, "anything", 0, 0, 0, 0, 0, 0, FALSE));
   EXPECT_TRUE(w.AddVideoFrame("frame", 5, TRUE, 0));
   EXPECT_TRUE(w.IsOpen());
   EXPECT_FALSE(w.AddSoundData("ab", 2));  // no channels
