@@ -281,6 +281,31 @@ TEST(CDibPalette, FillsUseTheNearestIndex) {
   EXPECT_EQ(PixelAt(*dib, 1, 0), 30u);
 }
 
+TEST(CDibDraw, DrawsAtItsRectAtItsOwnSizeAndRestoresThePalette) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(10, 8, 1, 32, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(dc, reinterpret_cast<HGDIOBJ>(bitmap));
+  PatBlt(dc, 0, 0, 10, 8, BLACKNESS);
+  auto dib = MakeDib(3, 2, 8, [](int x, int y) { return uint32_t(1 + x + 3 * y); }, 4, 5);
+  for (int i = 1; i <= 6; ++i) dib->pColors[i] = {BYTE(10 * i), BYTE(20 * i), BYTE(30 * i), 0};
+  PalettePtr pal = MakePalette();
+  HPALETTE before = SelectPalette(dc, pal.get(), FALSE);
+  SelectPalette(dc, before, FALSE);
+  dib->Draw(dc, pal.get());
+  EXPECT_EQ(SelectPalette(dc, before, FALSE), before);  // the old palette is back
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool inside = x >= 4 && x < 7 && y >= 5 && y < 7;
+      const int i = inside ? 1 + (x - 4) + 3 * (6 - y) : 0;
+      const COLORREF want = inside ? RGB(30 * i, 20 * i, 10 * i) : RGB(0, 0, 0);
+      EXPECT_EQ(GetPixel(dc, x, y), want) << x << "," << y;
+    }
+  }
+  SelectObject(dc, oldBitmap);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+  DeleteDC(dc);
+}
+
 TEST(CurrentPalette, IsStoredNotOwned) {
   PalettePtr pal = MakePalette();
   SetCurrentPalette(pal.get());
