@@ -189,6 +189,13 @@ TEST(WriterBase, FileNamesAreQualifiedAndOverlongNamesRefused) {
   std::string dos = DosPath(host);
   ASSERT_TRUE(w.SetFileName(dos.c_str()));
   EXPECT_STREQ(w.GetFileName(), dos.c_str());
+  // A relative name becomes a full DOS path on the current drive and folder.
+  ASSERT_TRUE(w.SetFileName("movie.mov"));
+  std::string full = w.GetFileName();
+  ASSERT_GE(full.size(), 13u);
+  EXPECT_EQ(full.substr(1, 2), ":\\") << full;
+  EXPECT_EQ(full.substr(full.size() - 10), "\\movie.mov") << full;
+  ASSERT_TRUE(w.SetFileName(dos.c_str()));
   std::string tooLong(300, 'A');
   EXPECT_FALSE(w.SetFileName(tooLong.c_str()));
   EXPECT_STREQ(w.GetFileName(), dos.c_str());  // unchanged
