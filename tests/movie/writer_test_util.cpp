@@ -23,10 +23,27 @@ Bytes Pattern(size_t n, uint8_t seed) {
   return b;
 }
 
+namespace {
+
+// This run's folder of temporary files, removed when the tests are done.
+std::string RunFolder() { return ::testing::TempDir() + "mmw" + std::to_string(getpid()); }
+
+class RemoveRunFolder : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(RunFolder(), ignored);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const g_removeRunFolder =
+    ::testing::AddGlobalTestEnvironment(new RemoveRunFolder);
+
+}  // namespace
+
 std::string TempHostPath(const std::string& name) {
   // DOS paths hold at most 127 characters: the folder and the names stay short.
   static int counter = 0;
-  std::string folder = ::testing::TempDir() + "mmw" + std::to_string(getpid());
+  std::string folder = RunFolder();
   std::filesystem::create_directories(folder);
   std::string path = folder + "/" + std::to_string(++counter) + "_" + name;
   std::filesystem::remove(path);
