@@ -136,10 +136,16 @@ TEST_P(MmioBufferTest, ReadsWritesAndSeeksAgreeWithTheModel) {
   EXPECT_TRUE(onDisk == model.Data());
 }
 
+std::string VariantName(const ::testing::TestParamInfo<Variant>& info) {
+  static const char* const kinds[] = {"Unbuffered", "Own", "Caller", "AllocBuf"};
+  return std::string(kinds[int(info.param.kind)]) + std::to_string(info.param.size);
+}
+
 INSTANTIATE_TEST_SUITE_P(Buffers, MmioBufferTest,
                          ::testing::Values(Variant{Buffering::None, 0}, Variant{Buffering::Own, 65536},
                                            Variant{Buffering::Caller, 65536}, Variant{Buffering::Own, 7},
-                                           Variant{Buffering::AllocBuf, 0}, Variant{Buffering::AllocBuf, 4099}));
+                                           Variant{Buffering::AllocBuf, 0}, Variant{Buffering::AllocBuf, 4099}),
+                         VariantName);
 
 class MmioFileTest : public kerneltest::KernelTest {
  protected:
