@@ -77,6 +77,11 @@ TEST(KernelClock, VirtualTimeMovesOnlyWhenAdvanced) {
   EXPECT_LT(GetTickCount() - a, 50000u);
   platform::clock::UseVirtualTime(true);
   EXPECT_EQ(GetTickCount(), 0u);  // switched on again: starts at 0
+  platform::clock::Advance(30);
+  char buf[8];
+  GetProfileString("any", "key", "", buf, sizeof buf);  // the kernel sets itself up on first use
+  EXPECT_TRUE(platform::clock::IsVirtual());            // and leaves the clock alone
+  EXPECT_EQ(GetTickCount(), 30u);
   platform::clock::UseVirtualTime(false);
 }
 

@@ -61,7 +61,6 @@ bool Setup(const Options& options, std::string& error) {
   if (!dos::Drives().Build(options.drives, error)) return false;
   g_settings = s;
   g_initialized = true;
-  clock::UseVirtualTime(s.headless);
   return true;
 }
 
@@ -116,6 +115,8 @@ namespace platform {
 
 bool InitializeKernel(const Options& options, std::string& error) {
   if (!kernel::Setup(options, error)) return false;
+  // Only a program's own start sets the clock; the set-up on first use leaves it alone.
+  clock::UseVirtualTime(options.headless);
   // A program run makes its folders at once: T: for the files it keeps there, and the
   // default floppy folder so that drive A: has a disk in it.
   dos::Drives().All();
