@@ -1,5 +1,7 @@
 #include "platform_internal.h"
 
+#include "backend/display.h"
+
 #include "kernel/kernel_state.h"
 
 #include <win16/kernel.h>
@@ -161,6 +163,7 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, WinMainPro
   std::string cmdLine = JoinArgs(g_options.programArgs);
   HINSTANCE hPrev = FindPreviousInstance(programName);
   int status = winMain(WordToHandle<HINSTANCE>(1), hPrev, cmdLine.data(), 1 /* SW_SHOWNORMAL */);
+  status = backend::ProgramExited(status);
   ShutdownDisplay();
   ShutdownKernel();
   return status;

@@ -1,6 +1,8 @@
 // Placeholder message box until the dialog manager exists: it prints the script event
-// line (or a line on standard error) and answers with the default button.
-#include "../kernel/script_events.h"
+// line (or a line on standard error) and answers with the queued script answer, else
+// with the default button.
+#include "platform/kernel/script_events.h"
+#include "platform/user/script_answers.h"
 
 #include <win16/user.h>
 
@@ -44,12 +46,37 @@ const char* AnswerName(int id) {
   }
 }
 
+// The button a queued answer names, when the box has it (0 otherwise).
+int AnswerFor(const std::string& name, UINT style) {
+  struct Choice {
+    const char* name;
+    int id;
+  };
+  static const Choice kChoices[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+  int id = 0;
+  for (const Choice& c : kChoices) {
+    if (name == c.name) id = c.id;
+  }
+  switch (style & MB_TYPEMASK) {
+    case MB_OK: return id == IDOK ? id : 0;
+    case MB_OKCANCEL: return id == IDOK || id == IDCANCEL ? id : 0;
+    case MB_YESNO: return id == IDYES || id == IDNO ? id : 0;
+    case MB_YESNOCANCEL: return id == IDYES || id == IDNO || id == IDCANCEL ? id : 0;
+    case MB_RETRYCANCEL: return id == IDCANCEL ? id : 0;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 int WINAPI MessageBox(HWND, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle) {
   const char* caption = lpszTitle ? lpszTitle : "Error";
   const char* text = lpszText ? lpszText : "";
   int answer = DefaultAnswer(fuStyle);
+  // A queued answer the box has no button for is used up, and the default stands.
+  if (auto queued = platform::user::TakeMessageAnswer()) {
+    if (int id = AnswerFor(*queued, fuStyle)) answer = id;
+  }
   if (platform::script::Active()) {
     platform::script::Emit("messagebox caption=" + platform::script::Quote(caption) +
                            " text=" + platform::script::Quote(text) + " buttons=" +

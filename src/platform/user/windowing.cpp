@@ -1,0 +1,119 @@
+// Start and end of the window manager, the desktop window, and the menu hooks' home.
+#include "platform/user/windowing.h"
+
+#include "platform/gdi/surface.h"
+#include "platform/user/input.h"
+#include "platform/user/menu_hooks.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/painting.h"
+#include "platform/user/script_answers.h"
+#include "platform/user/timers.h"
+#include "platform/user/window_manager.h"
+
+#include <win16/gdi.h>
+
+namespace platform::user {
+
+void ResetSysColorBrushes();
+void ResetCursor();
+
+namespace {
+
+bool g_ready = false;
+bool g_unattended = false;
+
+// The desktop paints itself (NextWindowToPaint fills it with COLOR_BACKGROUND); its
+// procedure only answers what DefWindowProc would answer for any window.
+LRESULT CALLBACK DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void FreeEverything() {
+  ResetPainting();
+  if (Window* desk = Desktop()) {
+    for (Window* w : AllWindows()) {
+      if (w != desk && w->ownDC) gdi::DeleteScreenDC(w->ownDC);
+    }
+    Release(desk);  // frees every window with it
+  }
+  ClearClasses();
+  ResetTimers();
+  ResetQueue();
+  ResetInput();
+  ResetCursor();
+  ClearAnswers();
+  ResetSysColorBrushes();
+}
+
+}  // namespace
+
+void InitializeWindowing(int screenWidth, int screenHeight) {
+  FreeEverything();
+  gdi::SetSystemColorSource(&GetSysColor);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DesktopProc;
+  wc.lpszClassName = "#32769";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BACKGROUND + 1));
+  WindowClass* cls = RegisterSystemClass(wc);
+  Window* desk = NewWindow();
+  desk->cls = cls;
+  cls->windows++;
+  desk->proc = DesktopProc;
+  desk->style = WS_VISIBLE | WS_CLIPCHILDREN;
+  desk->rect = RECT{0, 0, screenWidth, screenHeight};
+  desk->client = desk->rect;
+  desk->update = Region(desk->rect);
+  desk->erase = true;
+  g_ready = true;
+}
+
+void ShutdownWindowing() {
+  FreeEverything();
+  g_ready = false;
+}
+
+bool WindowingReady() { return g_ready && Desktop() != nullptr; }
+
+bool Unattended() { return g_unattended; }
+void SetUnattended(bool on) { g_unattended = on; }
+
+MenuHooks& Menus() {
+  static MenuHooks hooks;
+  return hooks;
+}
+
+HMENU WindowMenu(HWND hwnd) {
+  Window* w = FromHandle(hwnd);
+  return w && !w->IsChild() ? w->menu : nullptr;
+}
+
+bool SetWindowMenu(HWND hwnd, HMENU menu) {
+  Window* w = FromHandle(hwnd);
+  if (!w || w->IsChild()) return false;
+  w->menu = menu;
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return true;
+}
+
+void RedrawMenuBar(HWND hwnd) {
+  Window* w = FromHandle(hwnd);
+  if (!w || w->IsChild()) return;
+  // The bar may have changed its height (items added or removed): then the frame is
+  // recomputed and the window repainted; else the frame is drawn again at once.
+  const RECT old = w->client;
+  RecalcClient(w);
+  if (!(w = FromHandle(hwnd))) return;
+  const bool same = old.left == w->client.left && old.top == w->client.top &&
+                    old.right == w->client.right && old.bottom == w->client.bottom;
+  if (same) {
+    DrawFrame(w);
+    return;
+  }
+  w->client = old;
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+}  // namespace platform::user
