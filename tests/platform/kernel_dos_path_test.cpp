@@ -7,6 +7,9 @@
 
 #include <win16/kernel.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <vector>
 
 namespace {
@@ -251,10 +254,43 @@ TEST_F(DosPathTest, TheTemporaryDriveIsPrivateAndGoesAtTheEnd) {
   HFILE f = _lcreat("T:\\TEMPPREV.CRD", 0);
   ASSERT_NE(f, HFILE_ERROR);
   _lclose(f);
+  DOSFINDDATA fd;
+  ASSERT_EQ(DosFindFirst("T:\\*.*", 0, &fd), 0u);  // the folder's lock file never shows
+  EXPECT_STREQ(fd.name, "TEMPPREV.CRD");
+  EXPECT_EQ(DosFindNext(&fd), UINT(DOSERR_NO_MORE_FILES));
   MakeDir(t.path + "/nested");
   EXPECT_TRUE(Exists(t.path + "/TEMPPREV.CRD"));
   platform::ShutdownKernel();
   EXPECT_FALSE(Exists(t.path));
+}
+
+TEST_F(DosPathTest, TemporaryFoldersLeftByKilledProcessesAreRemoved) {
+  auto folder = [&](const char* name, mode_t mode, bool lockFile) {
+    std::string path = root_ + "/tmp/" + name;
+    MakeDir(path);
+    chmod(path.c_str(), mode);
+    if (lockFile) WriteFile(path + "/.mirabel-lock", "");
+    WriteFile(path + "/TEMPPREV.CRD", "left");
+    return path;
+  };
+  std::string stale = folder("mirabel-t-stale1", 0700, true);
+  std::string alive = folder("mirabel-t-alive1", 0700, true);
+  std::string making = folder("mirabel-t-new123", 0700, false);  // no lock file yet
+  std::string shared = folder("mirabel-t-open12", 0755, true);   // not a private folder
+  std::string other = folder("other-XXXX", 0700, true);
+  int held = open((alive + "/.mirabel-lock").c_str(), O_RDONLY);  // its process still runs
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  Start();
+  EXPECT_FALSE(Exists(stale));
+  for (const std::string& kept : {alive, making, shared, other}) EXPECT_TRUE(Exists(kept)) << kept;
+  // This process's own folder holds its lock: another process would leave it alone.
+  std::string mine = platform::dos::Drives().OwnedTempFolder();
+  int probe = open((mine + "/.mirabel-lock").c_str(), O_RDONLY);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0);
+  close(probe);
+  close(held);
 }
 
 TEST_F(DosPathTest, ChildrenGetTheMapAndKeepTheirParentsTemporaryFolder) {

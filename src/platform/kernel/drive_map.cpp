@@ -2,8 +2,11 @@
 
 #include "kernel_state.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace platform::dos {
 namespace {
@@ -86,6 +90,41 @@ bool Unescape(std::string_view s, std::string& out) {
 }
 
 void AtExitCleanup() { Drives().Clear(); }
+
+// A T: folder holds a locked file for as long as its process lives; the name is no
+// DOS 8.3 name, so folder listings never show it.
+constexpr char kTempPrefix[] = "mirabel-t-";
+constexpr char kTempLockName[] = ".mirabel-lock";
+
+int LockTempFolder(const std::string& folder) {
+  // Locked under a passing name, then renamed: once the lock file can be seen, it is held.
+  std::string passing = folder + "/" + kTempLockName + ".new";
+  int fd = ::open(passing.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX) != 0 || rename(passing.c_str(), (folder + "/" + kTempLockName).c_str()) != 0) {
+    ::close(fd);
+    unlink(passing.c_str());
+    return -1;
+  }
+  return fd;
+}
+
+// Removes the T: folders of this user's processes that ended without removing their own
+// (killed or crashed): their lock file is there and nobody holds it. A folder without a
+// lock file is left alone; it may be one being made right now.
+void RemoveStaleTempFolders(const std::string& base) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(base.c_str()), closedir);
+  if (!dir) return;
+  while (dirent* e = readdir(dir.get())) {
+    if (std::strncmp(e->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0) continue;
+    std::string path = (base == "/" ? "" : base) + "/" + e->d_name;
+    if (!IsPrivateFolder(path)) continue;
+    int fd = ::open((path + "/" + kTempLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveTree(path);
+    ::close(fd);
+  }
+}
 
 Drive MakeDrive(char letter, const std::string& folder, bool removable) {
   Drive d;
@@ -215,11 +254,10 @@ void DriveMap::Clear() {
 void DriveMap::RemoveOwnedTemp() {
   // A forked copy of this process must not remove its parent's folder.
   if (!ownedTemp_.empty() && ownerPid_ == getpid()) RemoveTree(ownedTemp_);
+  if (tempLock_ >= 0) close(tempLock_);
+  tempLock_ = -1;
   ownedTemp_.clear();
   ownerPid_ = 0;
-  for (auto& d : drives_) {
-    if (d.temporary && d.root.empty()) d.realRoot.clear();
-  }
 }
 
 bool DriveMap::EnsureTempFolder() {
@@ -227,10 +265,12 @@ bool DriveMap::EnsureTempFolder() {
     if (!d.temporary || !d.root.empty()) continue;
     std::string base = "/tmp";
     if (const char* t = std::getenv("TMPDIR"); t && *t == '/' && IsFolder(t)) base = NormalHostPath(t);
-    std::string templ = (base == "/" ? "" : base) + "/mirabel-XXXXXX";
+    RemoveStaleTempFolders(base);
+    std::string templ = (base == "/" ? "" : base) + "/" + kTempPrefix + "XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) return false;  // mkdtemp makes it with mode 0700
+    tempLock_ = LockTempFolder(buf.data());
     ownedTemp_ = buf.data();
     ownerPid_ = getpid();
     d.root = ownedTemp_;

@@ -3,7 +3,8 @@
 // Defaults: Z: = "/", C: = $HOME, A: = $XDG_DATA_HOME/mirabel/floppy (removable) and
 // T: = a private folder (mode 0700) made for this process and removed when it ends.
 // A parent hands its map to the programs it starts (kDrivesEnv), so both see the same
-// files under the same names; a child never removes the T: folder it was handed.
+// files under the same names; a child never removes the T: folder it was handed. The
+// T: folder of a process that was killed is removed by the next process that makes one.
 // --drive options replace single letters on top of that.
 #pragma once
 
@@ -56,6 +57,7 @@ class DriveMap {
   bool built_ = false;
   std::string ownedTemp_;     // host folder of T: made here
   int ownerPid_ = 0;          // the process that made it
+  int tempLock_ = -1;         // held on the lock file inside it while this process lives
 };
 
 DriveMap& Drives();
