@@ -61,6 +61,16 @@ TEST(GdiRop, NamedOperations) {
     }
   }
   EXPECT_FALSE(PatBlt(dst.dc(), 0, 0, 1, 1, SRCCOPY));
+  // A negative width is the rectangle from the other corner; a null brush paints nothing.
+  dst.Fill(RGB(0xAA, 0xAA, 0xAA));
+  PatBlt(dst.dc(), 3, 0, -2, 1, PATCOPY);
+  EXPECT_EQ(dst.At(0, 0), RGB(0xAA, 0xAA, 0xAA));
+  EXPECT_EQ(dst.At(1, 0), RGB(0xF0, 0xF0, 0xF0));
+  EXPECT_EQ(dst.At(2, 0), RGB(0xF0, 0xF0, 0xF0));
+  SelectObject(dst.dc(), GetStockObject(NULL_BRUSH));
+  dst.Fill(RGB(0xAA, 0xAA, 0xAA));
+  EXPECT_TRUE(PatBlt(dst.dc(), 0, 0, 3, 1, PATCOPY));
+  EXPECT_EQ(dst.Count(RGB(0xAA, 0xAA, 0xAA)), 3);
   SelectObject(dst.dc(), old);
   DeleteObject(pattern);
 }

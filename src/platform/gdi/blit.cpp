@@ -45,7 +45,10 @@ BOOL Transfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSr
   std::optional<Pattern> pattern;
   const uint32_t black = 0;
   const Pattern none{&black, 1, 1, 0, 0};
-  if (RopUsesPattern(code)) pattern = BrushPattern(*dst, dst->state.brush, storage);
+  if (RopUsesPattern(code)) {
+    pattern = BrushPattern(*dst, dst->state.brush, storage);
+    if (!pattern) return TRUE;  // a null brush paints nothing
+  }
   const Pattern* pat = pattern ? &*pattern : &none;
   const Target target = TargetOf(*dst);
 
@@ -112,12 +115,23 @@ BOOL Transfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSr
 
 }  // namespace
 
+// A negative size is a rectangle given from its other corner.
 BOOL WINAPI PatBlt(HDC hdc, int nXLeft, int nYLeft, int nWidth, int nHeight, DWORD fdwRop) {
   DeviceContext* dc = FindDC(hdc);
   if (!dc) return FALSE;
   const uint8_t code = RopCode(fdwRop);
   if (RopUsesSource(code)) return FALSE;
-  return Transfer(hdc, nXLeft, nYLeft, nWidth, nHeight, nullptr, 0, 0, 0, 0, fdwRop);
+  std::vector<uint32_t> storage;
+  std::optional<Pattern> pattern;
+  const uint32_t black = 0;
+  const Pattern none{&black, 1, 1, 0, 0};
+  if (RopUsesPattern(code)) {
+    pattern = BrushPattern(*dc, dc->state.brush, storage);
+    if (!pattern) return TRUE;  // a null brush paints nothing
+  }
+  const RECT r = LogicalRectToSurface(*dc, nXLeft, nYLeft, nXLeft + nWidth, nYLeft + nHeight);
+  PatRect(TargetOf(*dc), r, code, pattern ? &*pattern : &none);
+  return TRUE;
 }
 
 BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight, HDC hdcSrc,

@@ -46,7 +46,7 @@ struct DeviceContext : GdiObject {
 
 DeviceContext* FindDC(HDC hdc);
 // Every DC there is (to find where an object is selected).
-std::vector<DeviceContext*> AllDCs();
+const std::vector<DeviceContext*>& AllDCs();
 
 // The pixels a DC draws on, with its clip. An unusable DC (bad handle) gives nullopt.
 std::optional<Target> TargetOf(HDC hdc);

@@ -68,7 +68,10 @@ int DrawDib(DeviceContext& dc, int xDest, int yDest, int cxDest, int cyDest, int
   const uint8_t code = RopCode(rop);
   std::vector<uint32_t> storage;
   std::optional<Pattern> pattern;
-  if (RopUsesPattern(code)) pattern = BrushPattern(dc, dc.state.brush, storage);
+  if (RopUsesPattern(code)) {
+    pattern = BrushPattern(dc, dc.state.brush, storage);
+    if (!pattern) return rowCount;  // a null brush paints nothing
+  }
   const uint32_t noPattern = 0;
   const Pattern zero{&noPattern, 1, 1, 0, 0};
   StretchToTarget(TargetOf(dc), g, src, code, pattern ? &*pattern : &zero);

@@ -24,8 +24,9 @@ namespace {
 using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 using Library = std::shared_ptr<FT_LibraryRec_>;
 
+constexpr size_t kMaxCachedFonts = 64;
 constexpr size_t kMaxFontFileBytes = size_t(64) << 20;
-constexpr int kMaxPixelSize = 1024;
+constexpr int kMaxPixelSize = 400;  // largest em; glyph caches stay bounded
 
 // One FreeType library for the process; every face keeps a reference, so the library
 // outlives the last face whatever order static objects go in.
@@ -516,6 +517,7 @@ class FontRegistry {
     const std::string key = CacheKey(lf);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     std::shared_ptr<RealizedFont> font = Make(lf);
+    if (cache_.size() >= kMaxCachedFonts) cache_.clear();  // font objects keep theirs
     if (font) cache_[key] = font;
     return font;
   }

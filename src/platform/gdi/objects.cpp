@@ -21,6 +21,7 @@ class HandleTable {
       next_ = next_ >= kMaxSlots || next_ < kFirstSlot ? kFirstSlot : next_ + 1;
       if (next_ >= slots_.size()) slots_.resize(next_ + 1);
       if (!slots_[next_]) {
+        if (object->kind == ObjectKind::DC) dcs_.push_back(static_cast<DeviceContext*>(object.get()));
         slots_[next_] = std::move(object);
         return reinterpret_cast<HGDIOBJ>(uintptr_t(next_));
       }
@@ -33,20 +34,19 @@ class HandleTable {
   }
   void Remove(const void* h) {
     const uintptr_t i = reinterpret_cast<uintptr_t>(h);
-    if (i < slots_.size()) slots_[i].reset();
-  }
-  std::vector<DeviceContext*> DCs() const {
-    std::vector<DeviceContext*> out;
-    for (const auto& s : slots_) {
-      if (s && s->kind == ObjectKind::DC) out.push_back(static_cast<DeviceContext*>(s.get()));
+    if (i >= slots_.size() || !slots_[i]) return;
+    if (slots_[i]->kind == ObjectKind::DC) {
+      dcs_.erase(std::find(dcs_.begin(), dcs_.end(), static_cast<DeviceContext*>(slots_[i].get())));
     }
-    return out;
+    slots_[i].reset();
   }
+  const std::vector<DeviceContext*>& DCs() const { return dcs_; }
 
  private:
   static constexpr size_t kFirstSlot = 0x40;
   static constexpr size_t kMaxSlots = 0xFFFF;
   std::vector<std::unique_ptr<GdiObject>> slots_;
+  std::vector<DeviceContext*> dcs_;  // the DCs among them
   size_t next_ = 0;
 };
 
@@ -163,7 +163,7 @@ int CopyOut(const T& value, int cb, void* out) {
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) { return Table().Add(std::move(object)); }
 GdiObject* FindObject(const void* handle) { return Table().Find(handle); }
 void RemoveObject(const void* handle) { Table().Remove(handle); }
-std::vector<DeviceContext*> AllDCs() { return Table().DCs(); }
+const std::vector<DeviceContext*>& AllDCs() { return Table().DCs(); }
 
 const std::vector<PALETTEENTRY>& StaticColors() { return kStaticColors; }
 
