@@ -82,6 +82,23 @@ TEST_F(UserClipping, TopLevelWindowsAlwaysClipEachOther) {
   EXPECT_EQ(At(above, 10, 10), kBlue);
 }
 
+TEST_F(UserClipping, AWindowDCReachesTheFrameButNotTheChildrenItClips) {
+  HWND w = Top(WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN | WS_VISIBLE, 100, 100, 200, 150);
+  HWND child = Child(w, WS_VISIBLE, 0, 0, 30, 30);
+  Pump();
+  HDC dc = GetWindowDC(w);
+  RECT all{0, 0, 200, 150};
+  HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(dc, &all, b);
+  DeleteObject(b);
+  ReleaseDC(w, dc);
+  EXPECT_EQ(Pixel(150, 105), kBlue) << "the caption";
+  EXPECT_EQ(Pixel(100, 200), kBlue) << "the border";
+  EXPECT_EQ(At(w, 100, 100), kBlue) << "the client area";
+  EXPECT_EQ(At(child, 5, 5), kWhite);
+  EXPECT_EQ(Pixel(99, 105), 0xC0C0C0u) << "outside the window";
+}
+
 TEST_F(UserClipping, AHiddenWindowDrawsNothing) {
   HWND w = Top(WS_POPUP, 0, 0, 100, 100);
   Pump();

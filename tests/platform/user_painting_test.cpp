@@ -40,7 +40,9 @@ TEST_F(UserPainting, TheUpdateRegionIsTheUnionOfWhatWasInvalidated) {
   RecordPaints(w, paints);
   const RECT a{10, 10, 30, 30}, b{50, 40, 70, 60};
   InvalidateRect(w, &a, FALSE);
-  InvalidateRect(w, &b, FALSE);
+  HRGN second = CreateRectRgnIndirect(&b);
+  InvalidateRgn(w, second, FALSE);
+  DeleteObject(second);
   RECT bounds;
   EXPECT_TRUE(GetUpdateRect(w, &bounds, FALSE));
   EXPECT_TRUE(Same(bounds, RECT{10, 10, 70, 60}));

@@ -113,6 +113,7 @@ struct SdlHost::Impl {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) CloseRequested();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Present();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseModifiers();
         break;
       case SDL_MOUSEMOTION:
         user::InjectMouseMove(Clamp(e.motion.x / scale, width), Clamp(e.motion.y / scale, height));
@@ -135,6 +136,13 @@ struct SdlHost::Impl {
         break;
       default:
         break;
+    }
+  }
+
+  // Keys let go while another window had the keyboard never report their release.
+  static void ReleaseModifiers() {
+    for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+      if (GetAsyncKeyState(int(vk)) < 0) user::InjectKey(vk, false);
     }
   }
 

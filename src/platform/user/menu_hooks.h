@@ -10,8 +10,10 @@
 namespace platform::user {
 
 struct MenuHooks {
-  // Height of hwnd's menu bar for a window of the given width (0: no bar). Called
-  // while the client area is computed (WM_NCCALCSIZE).
+  // Height of hwnd's menu bar for a window of the given width (0: no bar), the line
+  // under the bar included: one row is SM_CYMENU + SM_CYBORDER, which is what
+  // AdjustWindowRect allows for. Called while the client area is computed
+  // (WM_NCCALCSIZE); RedrawMenuBar recomputes it after the bar changed.
   std::function<int(HWND hwnd, HMENU menu, int width)> barHeight;
   // Draws the menu bar into hdc (a window DC of hwnd) at `bar` (window coordinates).
   std::function<void(HWND hwnd, HMENU menu, HDC hdc, const RECT& bar)> drawBar;

@@ -1,6 +1,7 @@
 // RegisterClass and the class queries.
 #include "platform/user/window_class.h"
 
+#include "platform/gdi/surface.h"
 #include "platform/user/window.h"
 
 #include <win16/gdi.h>
@@ -77,7 +78,7 @@ WindowClass* RegisterSystemClass(const WNDCLASS& wc) { return Register(wc, true)
 
 void ClearClasses() {
   for (auto& c : Classes().classes) {
-    if (c->classDC) DeleteDC(c->classDC);
+    if (c->classDC) gdi::DeleteScreenDC(c->classDC);
   }
   Classes().classes.clear();
 }
@@ -91,6 +92,7 @@ HBRUSH ResolveBackground(HBRUSH value) {
 }  // namespace platform::user
 
 using namespace platform::user;
+namespace gdi = platform::gdi;
 
 ATOM WINAPI RegisterClass(const WNDCLASS FAR* lpwc) {
   if (!lpwc) return 0;
@@ -102,7 +104,7 @@ BOOL WINAPI UnregisterClass(LPCSTR lpszClassName, HINSTANCE) {
   auto& list = Classes().classes;
   WindowClass* c = FindClass(lpszClassName);
   if (!c || c->system || c->windows > 0) return FALSE;
-  if (c->classDC) DeleteDC(c->classDC);
+  if (c->classDC) gdi::DeleteScreenDC(c->classDC);
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == c) {
       list.erase(it);

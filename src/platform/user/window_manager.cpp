@@ -191,6 +191,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
   w->proc = cls->proc;
   w->style = dwStyle & ~WS_VISIBLE;  // shown at the end, after WM_CREATE
   if (!child) w->style |= WS_CLIPSIBLINGS;  // top-level windows always clip each other
+  if (!(dwStyle & (WS_CHILD | WS_POPUP))) w->style |= WS_CAPTION;  // overlapped: always a caption
   w->exStyle = dwExStyle;
   w->instance = hinst;
   w->owner = owner;

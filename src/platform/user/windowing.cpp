@@ -75,6 +75,14 @@ void ShutdownWindowing() {
 
 bool WindowingReady() { return g_ready && Desktop() != nullptr; }
 
+void BroadcastPaletteChanged(HWND realizer) {
+  Window* desk = Desktop();
+  if (!desk) return;
+  std::vector<HWND> top;
+  for (Window* w : desk->children) top.push_back(w->handle);
+  for (HWND h : top) SendMessage(h, WM_PALETTECHANGED, WPARAM(realizer), 0);
+}
+
 bool Unattended() { return g_unattended; }
 void SetUnattended(bool on) { g_unattended = on; }
 

@@ -12,6 +12,10 @@ void InitializeWindowing(int screenWidth, int screenHeight);
 void ShutdownWindowing();
 bool WindowingReady();
 
+// Sends WM_PALETTECHANGED (wParam: the window that realized a palette) to every
+// top-level window; for GDI to call when a realization changed the system palette.
+void BroadcastPaletteChanged(HWND realizer);
+
 // The platform's answers for a message box or file chooser shown while a script runs
 // (see script_answers.h) are taken there; this is the flag that a script drives the
 // program, so dialogs do not wait for a person.
