@@ -54,10 +54,7 @@ BOOL TQuickTimeMovie::Open(LPCSTR lpszFileName, LONG lMovieStart, LONG lMovieSiz
   if (!m_pVideoChunks || !m_pSoundChunks) return FALSE;
   if (lMovieStart < 0 || lMovieSize < 0 || lBase < 0) return FALSE;
   if (!OpenForReading(lpszFileName, 0)) return FALSE;
-  if (!ParseRange()) return FALSE;
-  DeriveDataRate();
-  DerivePlaybackValues(true);
-  return TRUE;
+  return ParseAndDerive();
 }
 
 BOOL TQuickTimeMovie::OpenInMemory(const void* lpData, LONG lSize) {
@@ -67,6 +64,10 @@ BOOL TQuickTimeMovie::OpenInMemory(const void* lpData, LONG lSize) {
   m_lMovieStart = 0;
   m_lMovieSize = lSize;
   if (!OpenMemoryForReading(lpData, lSize)) return FALSE;
+  return ParseAndDerive();
+}
+
+BOOL TQuickTimeMovie::ParseAndDerive() {
   if (!ParseRange()) return FALSE;
   DeriveDataRate();
   DerivePlaybackValues(true);

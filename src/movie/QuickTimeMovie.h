@@ -71,6 +71,7 @@ class TQuickTimeMovie : public TMovie {
  private:
   friend struct QuickTimeAtomTables;
 
+  BOOL ParseAndDerive();
   BOOL ParseRange();
   BOOL WalkAtoms(DWORD lStart, DWORD lLength, std::span<const AtomEntry> handlers);
   BOOL ReadBody(DWORD lBody, DWORD lLength, std::vector<BYTE>& out);
