@@ -202,8 +202,11 @@ int RunInfoCommand(const std::vector<std::string>& args) {
   }
   if (!loaded) {
     // The message box text on one line, then what was wrong.
-    std::string message = kCardFormatErrorText;
-    for (size_t at; (at = message.find("\n ")) != std::string::npos;) message.replace(at, 2, " ");
+    std::string message;
+    for (const char* p = kCardFormatErrorText; *p; ++p) {
+      if (*p == '\n' && p[1] == ' ') continue;  // the line break and its indent become one blank
+      message += *p;
+    }
     std::fprintf(stderr, "zinnia: %s (%s)\n", message.c_str(), card.GetFailureReason().c_str());
     return 1;
   }
