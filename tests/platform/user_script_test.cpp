@@ -128,6 +128,7 @@ class UserScriptRun : public UserTest {
         "test");
     host_ = std::make_unique<platform::backend::HeadlessHost>(std::move(runner));
     platform::user::SetHost(host_.get());
+    platform::user::SetUnattended(true);  // as a headless run is
     MSG m;
     int turns = 0;
     while (GetMessage(&m, nullptr, 0, 0)) {
