@@ -115,8 +115,9 @@ struct SdlHost::Impl {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Present();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseModifiers();
         break;
+      // The renderer's logical size already gives mouse positions in screen pixels.
       case SDL_MOUSEMOTION:
-        user::InjectMouseMove(Clamp(e.motion.x / scale, width), Clamp(e.motion.y / scale, height));
+        user::InjectMouseMove(Clamp(e.motion.x, width), Clamp(e.motion.y, height));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -126,8 +127,8 @@ struct SdlHost::Impl {
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT &&
             e.button.button != SDL_BUTTON_MIDDLE)
           break;
-        user::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, Clamp(e.button.x / scale, width),
-                                Clamp(e.button.y / scale, height));
+        user::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, Clamp(e.button.x, width),
+                                Clamp(e.button.y, height));
         break;
       }
       case SDL_KEYDOWN:
