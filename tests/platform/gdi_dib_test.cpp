@@ -62,6 +62,22 @@ TEST(GdiDib, EveryDepthBothRowOrders) {
   }
 }
 
+// Rows long enough for the bulk loops of every depth, read from an odd column.
+TEST(GdiDib, WideRowsFromAnOffset) {
+  for (int bits : {1, 4, 8, 24}) {
+    Picture p{bits};
+    p.w = 37;
+    p.h = 2;
+    Dib dib = p.Make(false);
+    Canvas c(40, 2, kBack);
+    StretchDIBits(c.dc(), 1, 0, 31, 2, 3, 0, 31, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 31; ++x) ASSERT_EQ(c.At(1 + x, y), p.Color(3 + x, y)) << bits << ": " << x << "," << y;
+    EXPECT_EQ(c.At(0, 0), kBack);
+    EXPECT_EQ(c.At(32, 0), kBack);
+  }
+}
+
 // Source rectangles are in DIB coordinates: for bottom-up rows YSrc counts from the
 // bottom, for top-down rows from the top.
 TEST(GdiDib, SourceOffsets) {

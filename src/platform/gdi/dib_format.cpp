@@ -3,6 +3,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/palette.h"
 
+#include <bit>
 #include <cstring>
 
 namespace platform::gdi {
@@ -29,14 +30,24 @@ void Decode4(const uint8_t* row, int x0, int n, const uint32_t* lut, uint32_t* o
   }
 }
 
-void Decode8(const uint8_t* row, int x0, int n, const uint32_t* lut, uint32_t* out) {
-  const uint8_t* p = row + x0;
+// The hot path of drawing card pictures: eight indices read at once, and no aliasing
+// between table and output, so nothing is reloaded while the row is written.
+void Decode8(const uint8_t* row, int x0, int n, const uint32_t* lutIn, uint32_t* outIn) {
+  const uint8_t* __restrict p = row + x0;
+  const uint32_t* __restrict lut = lutIn;
+  uint32_t* __restrict out = outIn;
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    out[i] = lut[p[i]];
-    out[i + 1] = lut[p[i + 1]];
-    out[i + 2] = lut[p[i + 2]];
-    out[i + 3] = lut[p[i + 3]];
+  for (; std::endian::native == std::endian::little && i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    out[i] = lut[v & 0xFF];
+    out[i + 1] = lut[(v >> 8) & 0xFF];
+    out[i + 2] = lut[(v >> 16) & 0xFF];
+    out[i + 3] = lut[(v >> 24) & 0xFF];
+    out[i + 4] = lut[(v >> 32) & 0xFF];
+    out[i + 5] = lut[(v >> 40) & 0xFF];
+    out[i + 6] = lut[(v >> 48) & 0xFF];
+    out[i + 7] = lut[v >> 56];
   }
   for (; i < n; ++i) out[i] = lut[p[i]];
 }
