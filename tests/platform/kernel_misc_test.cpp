@@ -85,4 +85,22 @@ TEST(KernelClock, VirtualTimeMovesOnlyWhenAdvanced) {
   platform::clock::UseVirtualTime(false);
 }
 
+TEST(KernelClock, ABusyWaitOnVirtualTimeEnds) {
+  platform::clock::UseVirtualTime(true);
+  // Ordinary reads between messages leave the clock where the script put it.
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(GetTickCount(), 0u);
+  platform::clock::NoteMessageCheck();
+  for (int i = 0; i < 900; ++i) ASSERT_EQ(GetTickCount(), 0u);
+  // A program that only watches the clock (a 500 ms hold) gets there.
+  const DWORD start = GetTickCount();
+  int reads = 0;
+  while (GetTickCount() - start < 500) ASSERT_LT(++reads, 100000);
+  EXPECT_GE(platform::clock::NowMs(), 500u);
+  // Looking at the queue ends the run: the clock stands still again.
+  platform::clock::NoteMessageCheck();
+  const DWORD now = GetTickCount();
+  EXPECT_EQ(GetTickCount(), now);
+  platform::clock::UseVirtualTime(false);
+}
+
 }  // namespace

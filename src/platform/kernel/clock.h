@@ -10,7 +10,15 @@ void UseVirtualTime(bool on);
 bool IsVirtual();
 // Moves virtual time forward; does nothing on real time.
 void Advance(DWORD milliseconds);
-// Milliseconds since the program started (what GetTickCount and timeGetTime return).
+// Milliseconds since the program started, for the platform's own use.
 DWORD NowMs();
+
+// What GetTickCount and timeGetTime return. On virtual time a program that keeps
+// reading the clock without looking at its messages is waiting for time to pass (a
+// progress window held on screen, a recording limit); nothing else would move the
+// clock for it, so after a run of such reads each further read moves it by 1 ms.
+DWORD ProgramReadMs();
+// The program looked at its message queue: the run of clock reads ends.
+void NoteMessageCheck();
 
 }  // namespace platform::clock

@@ -91,6 +91,7 @@ Host* CurrentHost() { return HostSlot(); }
 
 bool RetrieveMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
   Queue& q = Q();
+  clock::NoteMessageCheck();
   for (int round = 0; round < 1000; ++round) {
     if (TakeFrom(q.posted, out, filter, first, last, remove)) return true;
     if (q.quit && InRange(WM_QUIT, first, last)) {
