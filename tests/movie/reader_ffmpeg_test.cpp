@@ -12,6 +12,8 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 using namespace readerfix;
 
 namespace {
@@ -42,15 +44,20 @@ const FfmpegCase kCases[] = {
     {"sound.wav", "-vn -c:a pcm_s16le", "", 0, 16, "s16le", 0},
 };
 
-// The file of a case, made once per run.
+// The file of a case, made once per test program.
 std::string MakeFile(const FfmpegCase& c) {
   static std::vector<std::string> made;
   const std::string host = ::testing::TempDir() + "mirabel_movie_readers/ffmpeg." + c.file;
   if (std::find(made.begin(), made.end(), host) != made.end()) return host;
   std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  // Test programs may run side by side: each writes its own copy and renames it into
+  // place, so a reader never sees a half-written file.
+  const std::string part = (std::filesystem::path(host).parent_path() /
+                            ("part" + std::to_string(getpid()) + "." + c.file)).string();
   const std::string make = std::string("ffmpeg -nostdin -loglevel error -y ") + kSources + c.options +
-                           " '" + host + "'";
+                           " '" + part + "'";
   EXPECT_TRUE(RunCommand(make)) << make;
+  std::filesystem::rename(part, host);
   made.push_back(host);
   return host;
 }
