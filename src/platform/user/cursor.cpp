@@ -1,6 +1,7 @@
 // Cursors and icons of the system. A cursor handle is the number of its IDC_ shape;
 // the backend draws the shape (the headless screen has none).
 #include "platform/user/host.h"
+#include "platform/user/resources.h"
 
 #include <win16/user.h>
 
@@ -67,6 +68,7 @@ int WINAPI ShowCursor(BOOL fShow) {
 
 HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR lpszIcon) {
   const uintptr_t id = reinterpret_cast<uintptr_t>(lpszIcon);
-  if (hinst || id > 0xFFFF || !Known(kIcons, id)) return nullptr;
+  if (hinst) return LoadProgramIcon(hinst, lpszIcon);
+  if (id > 0xFFFF || !Known(kIcons, id)) return nullptr;
   return reinterpret_cast<HICON>(id);
 }

@@ -1,10 +1,12 @@
 // DefWindowProc: what a window does with the messages its procedure passes on.
+#include "platform/user/control_hooks.h"
 #include "platform/user/input.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/painting.h"
 #include "platform/user/window_manager.h"
 
+#include <win16/controls.h>
 #include <win16/gdi.h>
 
 #include <algorithm>
@@ -63,6 +65,11 @@ void OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_HSCROLL:
+    case SC_VSCROLL:
+      TrackWindowScrollBar(hwnd, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                           POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+      break;
     case SC_KEYMENU:
       if (Menus().trackKey) Menus().trackKey(hwnd, UINT(lParam));
       else if (lParam) MessageBeep(0);
@@ -90,6 +97,10 @@ void OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
     case HTMAXBUTTON:
       SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       break;
+    case HTHSCROLL:
+    case HTVSCROLL:
+      SendMessage(hwnd, WM_SYSCOMMAND, (hit == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | hit, lParam);
+      break;
     default: break;
   }
 }
@@ -97,7 +108,9 @@ void OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
 void OnNcLButtonDblClk(HWND hwnd, WPARAM hit, LPARAM lParam) {
   Window* w = FromHandle(hwnd);
   if (!w) return;
-  if (int(hit) == HTSYSMENU) {
+  if (int(hit) == HTHSCROLL || int(hit) == HTVSCROLL) {
+    OnNcLButtonDown(hwnd, hit, lParam);  // a fast second press scrolls again
+  } else if (int(hit) == HTSYSMENU) {
     SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
   } else if (int(hit) == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
     SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);

@@ -8,6 +8,7 @@
 // SM_CYCAPTION less the border line it shares with the window's edge.
 #include "platform/user/nonclient.h"
 
+#include "platform/user/control_hooks.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/painting.h"
 #include "platform/gdi/surface.h"
@@ -183,6 +184,7 @@ RECT ClientRectFor(Window* w, const RECT& r) {
   RECT c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
   c.right = std::max(c.right, c.left);
   c.bottom = std::max(c.bottom, c.top);
+  ExcludeScrollBars(w, r, c);
   return c;
 }
 
@@ -242,6 +244,7 @@ void DrawFrame(Window* w) {
   }
   if (border > 0) Outline(dc, Rect(frame, frame, width - frame, height - frame), COLOR_WINDOWFRAME);
   DrawCaption(w, dc);
+  DrawScrollBars(w, dc);
   RECT bar = MenuBarRect(w);
   if (!Empty(bar) && Menus().drawBar) Menus().drawBar(w->handle, w->menu, dc, bar);
   gdi::DeleteScreenDC(dc);
@@ -253,6 +256,7 @@ int HitTest(Window* w, POINT pt) {
   if (w->style & WS_MINIMIZE) return HTCAPTION;
   if (Inside(ClientScreenRect(w), pt)) return HTCLIENT;
   const POINT p{pt.x - wr.left, pt.y - wr.top};  // window coordinates
+  if (const int bar = HitTestScrollBars(w, p); bar != HTNOWHERE) return bar;
   const int width = wr.right - wr.left;
   const int height = wr.bottom - wr.top;
   const int frame = FrameWidth(w->style, w->exStyle);

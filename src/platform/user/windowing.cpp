@@ -2,6 +2,7 @@
 #include "platform/user/windowing.h"
 
 #include "platform/gdi/surface.h"
+#include "platform/user/control_hooks.h"
 #include "platform/user/input.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/message_queue.h"
@@ -65,6 +66,7 @@ void InitializeWindowing(int screenWidth, int screenHeight) {
   desk->client = desk->rect;
   desk->update = Region(desk->rect);
   desk->erase = true;
+  RegisterStandardClasses();
   g_ready = true;
 }
 

@@ -6,3 +6,6 @@
 #include <win16/gdi.h>
 #include <win16/user.h>
 #include <win16/mmsystem.h>
+#include <win16/controls.h>
+#include <win16/dialogs.h>
+#include <win16/resources.h>
