@@ -11,9 +11,9 @@ using endian::ReadBE32;
 
 namespace {
 
-// No table grows past this many rows (77 hours of video at 15 frames per second), so
-// that a few bytes of tables cannot ask for unbounded memory.
-constexpr size_t kMaxRows = size_t(1) << 22;
+// No table grows past this many rows (nearly 10 hours of video at 15 frames a second), so
+// that a few bytes of tables cannot ask for unbounded memory or time.
+constexpr size_t kMaxRows = size_t(1) << 19;
 
 // One edit of an "elst" table, in movie time (duration) and media time.
 struct Edit {
@@ -128,6 +128,10 @@ BOOL TQuickTimeMovie::ProcessVideoTrack() {
       time += duration;
     }
   }
+  // Frames that "stts" does not reach follow the last one it times, so that the times
+  // stay in order.
+  if (time > 0xFFFFFFFFu && r < rows.size()) return FALSE;
+  for (; r < rows.size(); ++r) rows[r].lTime = DWORD(time);
   // The frame period is the media's: its duration over its frames (the movie's
   // duration may be the longer sound's).
   uint64_t mediaDuration = t.lDuration ? t.lDuration : time;
@@ -262,10 +266,12 @@ BOOL TQuickTimeMovie::CopyVideoRows(const std::vector<Row>& rows) {
     const uint64_t from = uint64_t(edit.mediaTime), to = from + span;
     DWORD skipped = 0;  // frames in the range before its first key frame
     bool haveKey = false;
-    for (size_t r = 0; r < rows.size(); ++r) {
+    // Times are in order: the range starts at the first frame at or after its start.
+    auto first = std::lower_bound(rows.begin(), rows.end(), from,
+                                  [](const Row& row, uint64_t t) { return row.lTime < t; });
+    for (size_t r = size_t(first - rows.begin()); r < rows.size(); ++r) {
       const Row& row = rows[r];
       if (row.lTime >= to) break;
-      if (row.lTime < from) continue;
       DWORD copies = 1;
       if (!haveKey) {
         if (!row.lKey) {
@@ -314,8 +320,14 @@ BOOL TQuickTimeMovie::CopySoundRows(const std::vector<Row>& rows) {
     if (edit.mediaTime < 0) return FALSE;
     if (edit.mediaTime > 0xFFFFFFFFll) continue;
     const uint64_t from = uint64_t(edit.mediaTime), to = from + span;
-    for (const Row& row : rows) {
+    // Chunks follow each other on the timeline: start at the last one that begins at or
+    // before the range.
+    auto after = std::upper_bound(rows.begin(), rows.end(), from,
+                                  [](uint64_t t, const Row& row) { return t < row.lTime; });
+    for (auto it = after == rows.begin() ? after : after - 1; it != rows.end(); ++it) {
+      const Row& row = *it;
       const uint64_t first = row.lTime;
+      if (first >= to) break;
       const uint64_t samples = (row.lEnd - row.lStart) / frameBytes;
       const uint64_t last = first + samples;
       // A row that ends where the range begins holds none of it.

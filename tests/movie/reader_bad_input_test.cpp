@@ -252,3 +252,45 @@ TEST(WaveBadInput, FilesWithoutTheirChunksAreRefused) {
     EXPECT_FALSE(reader.Open(path.c_str()));
   }
 }
+
+TEST(QuickTimeBadInput, EditListsCannotBlowUpTheTables) {
+  // 1000 frames of one byte each, and edit lists of many entries.
+  Mdat mdat;
+  const uint32_t at = mdat.Place(Pattern(1000, 1));
+  QtTrack video = VideoTrack({at}, {}, 40);
+  video.sizes.clear();
+  video.constantSize = 1;
+  video.sampleCount = 1000;
+  video.stsc = {{1, 1000, 1}};
+  video.stts = {{1000, 40}};
+  video.duration = 40000;
+  struct Case {
+    const char* name;
+    std::pair<uint32_t, int32_t> edit;
+    uint32_t entries;
+    bool opens;
+    LONG frames;
+  } cases[] = {
+      // Each entry repeats the whole media: 3000 x 1000 frames are more than a table holds.
+      {"repeats past the table limit", {40000, 0}, 3000, false, 0},
+      // Entries that select nothing cost nothing.
+      {"many entries after the media", {40, 50000}, 20000, true, 0},
+      {"a few repeats", {40000, 0}, 3, true, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QtMovie movie;
+    movie.timeScale = 600;
+    movie.duration = 40000;
+    video.edits.assign(c.entries, c.edit);
+    movie.tracks = {video};
+    Bytes file = mdat.Finish();
+    Append(file, MoovAtom(movie));
+    std::string path = WriteTemp("edits.mov", file);
+    TQuickTimeMovie reader;
+    EXPECT_EQ(bool(reader.Open(path.c_str(), 0, LONG(file.size()), 0)), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(reader.GetFrameCount(), c.frames);
+    }
+  }
+}
