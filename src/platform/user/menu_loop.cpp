@@ -95,6 +95,7 @@ class Tracker {
   UINT command_ = 0;
   bool closeOnRelease_ = false;  // a press on the bar entry whose pop-up was open
   bool pressed_ = false;         // the left button went down inside the menu loop
+  bool dropped_ = false;         // bar entries open their pop-ups as they are selected
 };
 
 Tracker* g_tracker = nullptr;
@@ -265,6 +266,7 @@ void Tracker::OpenPopupOf(size_t level, bool selectFirst) {
   const HMENU popup = e.popup;
   const RECT at = EntryScreenRect(level, entry);
   const bool fromBar = levels_[level].window == nullptr;
+  if (fromBar) dropped_ = true;
   SendMessage(owner_, WM_INITMENUPOPUP, WPARAM(HandleToWord(popup)),
               MAKELPARAM(entry, system_ ? 1 : 0));
   if (done_ || !IsWindow(owner_) || !Find(popup)) return;
@@ -331,11 +333,10 @@ void Tracker::OnMove(POINT pt) {
     if (levels_[level + 1].selected >= 0 && levels_[level + 1].window) SelectEntry(level + 1, -1);
     return;
   }
-  const bool wasOpen = levels_.size() > level + 1;
   SelectEntry(level, hit.entry);
   // On the bar a pop-up opens as the mouse moves onto its entry only while one is
   // open already or the button is down; in pop-ups cascades open at once.
-  if (levels_[level].window || wasOpen || pressed_ || levels_.size() > 1)
+  if (levels_[level].window || dropped_ || pressed_)
     OpenPopupOf(level, false);
   else
     CloseLevelsAbove(level);
@@ -406,10 +407,9 @@ void Tracker::OnMouse(const MSG& m) {
 // ---- Keyboard ----------------------------------------------------------------------------
 
 void Tracker::MoveOnBar(int step) {
-  const bool open = levels_.size() > 1;
   CloseLevelsAbove(0);
   SelectEntry(0, NextEntry(0, levels_[0].selected, step));
-  if (open) OpenPopupOf(0, true);
+  if (dropped_) OpenPopupOf(0, true);
 }
 
 bool Tracker::KeyMnemonic(char ch) {
@@ -448,7 +448,7 @@ void Tracker::OnKey(UINT vk) {
         Cancel();
       } else {
         CloseLevelsAbove(last - 1);
-        if (last - 1 == 0 && !levels_[0].window) RedrawLevel(0);
+        if (last == 1 && !levels_[0].window) dropped_ = false;
       }
       return;
     case VK_LEFT:

@@ -9,3 +9,5 @@
 #include <win16/controls.h>
 #include <win16/dialogs.h>
 #include <win16/resources.h>
+#include <win16/menus.h>
+#include <win16/clipboard.h>
