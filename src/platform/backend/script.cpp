@@ -27,6 +27,7 @@ constexpr KeyName kKeyNames[] = {
     {"Right", VK_RIGHT},     {"Up", VK_UP},             {"Down", VK_DOWN},
     {"Plus", VK_OEM_PLUS},   {"Minus", VK_OEM_MINUS},   {"Comma", VK_OEM_COMMA},
     {"Period", VK_OEM_PERIOD},
+    {"Alt", VK_MENU},  // alone: the menu key
 };
 
 // Punctuation keys named by their unshifted character.
