@@ -5,6 +5,7 @@
 // and bytes are copied as they stand. Offsets are absolute in the file that holds the
 // card, as the card's block references give them.
 #include "zinnia/commands.h"
+#include "zinnia/text_output.h"
 
 #include <util/endian.h>
 #include <win16/kernel.h>
@@ -37,24 +38,8 @@ int Refuse(const std::string& why) {
 
 // A decimal number, or hexadecimal after "0x", that fits in 32 bits.
 bool ParseNumber(const std::string& s, DWORD* out) {
-  int base = 10;
-  size_t i = 0;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    i = 2;
-  }
-  if (i >= s.size()) return false;
-  uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    v = v * base + d;
-    if (v > 0xFFFFFFFFull) return false;
-  }
+  int64_t v = 0;
+  if (!zinnia::ParseNumber(s, 0, 0xFFFFFFFFll, v)) return false;
   *out = DWORD(v);
   return true;
 }

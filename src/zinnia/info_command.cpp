@@ -1,5 +1,6 @@
 // zinnia info [--json] CARD: where the card was found, its header and its records.
 #include "zinnia/commands.h"
+#include "zinnia/text_output.h"
 
 #include "card/AtomCursor.h"
 #include "card/CardFile.h"
@@ -24,46 +25,6 @@ struct AtomLine {
   std::string label;
   bool complete;
 };
-
-// One JSON string. Card text is 8-bit; bytes above 127 are taken as Latin-1 so the
-// output stays valid UTF-8.
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c >= 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
-
-// Text for people, shown in quotes: unprintable bytes as \xNN, quotes as \".
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '"') {
-      out += "\\\"";
-    } else if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += char(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
 
 std::string CardNameOf(const CCardFile& card) {
   UINT n = 0;

@@ -5,6 +5,7 @@
 // in the order ReadNextSample hands them out; convert copies those samples, unchanged,
 // into a new file written by the library's writer for OUT's format.
 #include "zinnia/commands.h"
+#include "zinnia/text_output.h"
 
 #include "movie/AVIMovie.h"
 #include "movie/NewAVIMovie.h"
@@ -78,17 +79,6 @@ int Refuse(const std::string& what) {
   return 1;
 }
 
-// A whole number in [lo, hi], decimal or with a 0x prefix.
-bool ParseNumber(const std::string& text, int64_t lo, int64_t hi, int64_t& out) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(text.c_str(), &end, 0);
-  if (errno || *end || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
 // The length of a file, through the same file layer the readers use.
 bool FileLength(const std::string& dosPath, LONG& length) {
   std::string name = dosPath;
@@ -137,39 +127,6 @@ std::string CompressorOf(const TMovie& movie) {
   char fcc[5];
   movie.GetCompressor(fcc);
   return fcc;  // up to the first zero byte
-}
-
-// A JSON string; bytes outside printable ASCII as \u00XX so the output stays UTF-8.
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
-
-// For people: unprintable bytes as \xNN.
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += char(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out;
 }
 
 struct Sample {
