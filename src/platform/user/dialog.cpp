@@ -353,6 +353,7 @@ void RegisterStandardClasses() {
   controls::RegisterScrollBarClass();
   controls::RegisterListBoxClass();
   controls::RegisterComboBoxClass();
+  controls::RegisterEditClass();
   RegisterDialogClass();
 }
 

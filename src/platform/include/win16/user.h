@@ -786,3 +786,19 @@ HBRUSH WINAPI GetSysColorBrush(int nIndex);
 
 int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle);
 void WINAPI MessageBeep(UINT uAlert);
+
+// ---- The caret -------------------------------------------------------------------------------
+// One caret for the whole system, owned by the window that created it. It is drawn
+// by inverting the owner's pixels (clipped to what of the window shows) and blinks
+// every GetCaretBlinkTime milliseconds while a backend runs the message loop (on the
+// virtual clock headless). A new caret is hidden; each HideCaret needs a ShowCaret.
+// hbmp: NULL for a solid caret, (HBITMAP)1 for a grey one; a bitmap gives its size.
+// A width or height of 0 is the border width or height.
+void WINAPI CreateCaret(HWND hwnd, HBITMAP hbmp, int nWidth, int nHeight);
+void WINAPI DestroyCaret(void);
+void WINAPI HideCaret(HWND hwnd);  // hwnd NULL: whatever window owns the caret
+void WINAPI ShowCaret(HWND hwnd);
+void WINAPI SetCaretPos(int x, int y);  // client coordinates of the owner
+void WINAPI GetCaretPos(POINT FAR* lppt);
+void WINAPI SetCaretBlinkTime(UINT uMSeconds);
+UINT WINAPI GetCaretBlinkTime(void);

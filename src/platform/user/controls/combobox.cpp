@@ -35,6 +35,7 @@ struct ComboState {
   bool focus = false;
   bool extendedUI = false;
   bool dropTracking = false;  // the click that dropped the list is still held
+  bool fillingField = false;  // the combo box itself is setting the edit's text
   HFONT font = nullptr;
 };
 
@@ -78,7 +79,10 @@ std::string ItemText(const ComboState& s, int i) {
 void SelectionShown(HWND hwnd, ComboState& s) {
   if (s.edit) {
     const int i = Selection(s);
+    // The field following the list is no edit by the user: no CBN_EDITCHANGE for it.
+    s.fillingField = true;
     SetWindowText(s.edit, i >= 0 ? ItemText(s, i).c_str() : "");
+    if (ComboState* alive = States().Get(hwnd)) alive->fillingField = false;
   }
   RECT f = FieldRect(hwnd, s);
   InvalidateRect(hwnd, &f, FALSE);
@@ -236,8 +240,12 @@ LRESULT OnCommandFromChild(HWND hwnd, ComboState& s, WPARAM, LPARAM lParam) {
     }
   } else if (from == s.edit && s.edit) {
     switch (code) {
-      case EN_CHANGE: NotifyParent(hwnd, CBN_EDITCHANGE); break;
-      case EN_UPDATE: NotifyParent(hwnd, CBN_EDITUPDATE); break;
+      case EN_CHANGE:
+        if (!s.fillingField) NotifyParent(hwnd, CBN_EDITCHANGE);
+        break;
+      case EN_UPDATE:
+        if (!s.fillingField) NotifyParent(hwnd, CBN_EDITUPDATE);
+        break;
       case EN_SETFOCUS: NotifyParent(hwnd, CBN_SETFOCUS); break;
       case EN_KILLFOCUS:
         CloseUp(hwnd, s, false);
@@ -315,6 +323,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       States().Create(hwnd);
+      // WS_VSCROLL and WS_HSCROLL are meant for the list: the field has no bars.
+      SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL));
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
       return OnCreate(hwnd, *s, reinterpret_cast<const CREATESTRUCT*>(lParam));

@@ -8,5 +8,6 @@ void RegisterStaticClass();     // "STATIC"
 void RegisterScrollBarClass();  // "SCROLLBAR"
 void RegisterListBoxClass();    // "LISTBOX"
 void RegisterComboBoxClass();   // "COMBOBOX" and its drop-down list ("ComboLBox")
+void RegisterEditClass();       // "EDIT"
 
 }  // namespace platform::user::controls
