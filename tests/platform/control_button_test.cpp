@@ -107,6 +107,18 @@ TEST_F(Buttons, AnAutomaticRadioButtonUnchecksOnlyItsOwnGroup) {
   EXPECT_EQ(Check(8), 1u) << "another group";
 }
 
+TEST_F(Buttons, AGroupBoxLetsClicksThroughToTheButtonsItFrames) {
+  HWND box = CreateWindow("BUTTON", "Frame", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 300, 100, 200, 80,
+                          dlg, reinterpret_cast<HMENU>(40), nullptr, nullptr);
+  SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // above everything
+  HWND radio = CreateWindow("BUTTON", "Inside", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 320,
+                            130, 100, 20, dlg, reinterpret_cast<HMENU>(41), nullptr, nullptr);
+  ClickOn(radio);
+  Pump();
+  EXPECT_EQ(SendMessage(radio, BM_GETCHECK, 0, 0), 1);
+  EXPECT_EQ(Commands(), (std::vector<Command>{{41, BN_CLICKED, radio}}));
+}
+
 TEST_F(Buttons, StatesAndStyles) {
   // Check states belong to check boxes and radio buttons only.
   SendMessage(Item(1), BM_SETCHECK, 1, 0);

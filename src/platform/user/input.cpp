@@ -10,6 +10,7 @@
 
 #include <win16/user.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <deque>
@@ -191,6 +192,22 @@ Window* EnabledPopupOf(Window* owner) {
   return nullptr;
 }
 
+// Where a point goes when the window there answers HTTRANSPARENT: the next sibling
+// under the point (a group box lets the mouse through to its buttons), else the parent.
+Window* WindowBeneath(Window* w, POINT pt) {
+  if (!w->IsChild()) return Desktop();
+  Window* parent = w->parent;
+  auto& list = parent->children;
+  auto it = std::find(list.begin(), list.end(), w);
+  if (it == list.end()) return parent;
+  for (++it; it < list.end(); ++it) {
+    const RECT r = WindowScreenRect(*it);
+    if ((*it)->Visible() && pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom)
+      return *it;
+  }
+  return parent;
+}
+
 bool CookMouse(const RawEvent& e, MSG& out) {
   State& s = S();
   const bool isButton = e.kind == RawKind::Button;
@@ -206,7 +223,7 @@ bool CookMouse(const RawEvent& e, MSG& out) {
       hit = int(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y)));
       if (!(target = FromHandle(h))) return false;
       if (hit != HTTRANSPARENT) break;
-      target = target->IsChild() ? target->parent : Desktop();  // the window underneath
+      target = WindowBeneath(target, e.pt);
     }
     if (!target || target == Desktop()) {
       SetCursor(LoadCursor(nullptr, IDC_ARROW));

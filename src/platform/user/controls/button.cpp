@@ -285,6 +285,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
       return InfoOf(Kind(hwnd)).dlgCode;
+    case WM_NCHITTEST:
+      // A group box lets the mouse through to the buttons it frames.
+      if (Kind(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) Redraw(hwnd);

@@ -37,6 +37,8 @@ struct ListState {
   bool redraw = true;     // WM_SETREDRAW
   bool wantsBar = false;  // made with WS_VSCROLL
   bool sizing = false;
+  int fullHeight = 0;     // the window height asked for, before fitting it to the rows
+  int fittedHeight = 0;   // the height fitting gave it
   HWND combo = nullptr;   // ComboLBox: the combo box served
 };
 
@@ -190,11 +192,16 @@ void FitHeight(HWND hwnd, ListState& s) {
   if ((StyleOf(hwnd) & LBS_NOINTEGRALHEIGHT) || s.sizing || s.itemHeight <= 0) return;
   RECT rc, wr;
   GetClientRect(hwnd, &rc);
-  const int extra = (rc.bottom - rc.top) % s.itemHeight;
-  if (extra == 0 || rc.bottom - rc.top < s.itemHeight) return;
   GetWindowRect(hwnd, &wr);
+  // Fitted from the height asked for, not from an earlier fitting (the font may change).
+  const int frame = (wr.bottom - wr.top) - (rc.bottom - rc.top);
+  const int client = s.fullHeight - frame;
+  if (client < s.itemHeight) return;
+  const int height = s.fullHeight - client % s.itemHeight;
+  s.fittedHeight = height;
+  if (height == wr.bottom - wr.top) return;
   s.sizing = true;
-  SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, wr.bottom - wr.top - extra,
+  SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   s.sizing = false;
 }
@@ -417,11 +424,15 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         st.combo = reinterpret_cast<HWND>(cs->lpCreateParams);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    case WM_CREATE:
+    case WM_CREATE: {
+      RECT wr;
+      GetWindowRect(hwnd, &wr);
+      s->fullHeight = s->fittedHeight = wr.bottom - wr.top;
       s->itemHeight = MeasureItemHeight(hwnd, nullptr);
       FitHeight(hwnd, *s);
       UpdateScrollBar(hwnd, *s);
       return 0;
+    }
     case WM_NCDESTROY:
       States().Erase(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -444,6 +455,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_SIZE:
+      if (!s->sizing) {
+        RECT wr;
+        GetWindowRect(hwnd, &wr);
+        // The program gave it a new height (a scroll bar coming or going gives none).
+        if (wr.bottom - wr.top != s->fittedHeight) s->fullHeight = s->fittedHeight = wr.bottom - wr.top;
+      }
       s->top = std::clamp(s->top, 0, MaxTop(hwnd, *s));
       UpdateScrollBar(hwnd, *s);
       return 0;
