@@ -56,6 +56,7 @@ bool InitializeDisplay(const Options& options, std::string& error) {
   gdi::InitializeScreen(w, h);
   user::InitializeWindowing(w, h);
   user::SetUnattended(options.headless || !options.scriptPath.empty());
+  if (runnerPtr) runnerPtr->TakeLeadingAnswers();
   if (options.headless) {
     clock::UseVirtualTime(true);
     g_host = std::make_unique<backend::HeadlessHost>(std::move(runner));

@@ -143,7 +143,7 @@ ScriptRunner::Step ScriptRunner::Run() {
   if (tickEnd_) return StepTick();
   if (quit_ != QuitStage::Running) return StepQuit();
   while (true) {
-    std::optional<std::string> line = source_ ? source_->NextLine() : std::nullopt;
+    std::optional<std::string> line = NextLine();
     if (!line) {
       quit_ = QuitStage::Requested;  // the script ended: the program is told to quit
       return StepQuit();
@@ -159,6 +159,33 @@ ScriptRunner::Step ScriptRunner::Run() {
     }
     Execute(p.command);
     return Step{true, {}};
+  }
+}
+
+std::optional<std::string> ScriptRunner::NextLine() {
+  if (heldLine_) {
+    std::optional<std::string> line = std::move(heldLine_);
+    heldLine_.reset();
+    return line;
+  }
+  return source_ ? source_->NextLine() : std::nullopt;
+}
+
+void ScriptRunner::TakeLeadingAnswers() {
+  while (!heldLine_) {
+    std::optional<std::string> line = source_ ? source_->NextLine() : std::nullopt;
+    if (!line) return;
+    const ParsedLine p = ParseScriptLine(*line, lineNumber_ + 1, width_, height_);
+    const bool answer =
+        p.status == ParsedLine::Status::Command &&
+        (p.command.kind == Kind::AnswerOpen || p.command.kind == Kind::AnswerSave ||
+         p.command.kind == Kind::AnswerCancel || p.command.kind == Kind::AnswerMessage);
+    if (p.status != ParsedLine::Status::Skip && !answer) {
+      heldLine_ = std::move(line);  // Run reads and numbers it
+      return;
+    }
+    ++lineNumber_;
+    if (answer) Execute(p.command);
   }
 }
 

@@ -61,7 +61,13 @@ class ScriptRunner {
   // A bad line was met (from a stream): the run ends with status 2.
   bool Failed() const { return failed_; }
 
+  // Carries out at once the answer commands that open the script, so that a message
+  // box or file chooser the program shows before it first waits for input (during its
+  // start-up) finds them. Reads up to the first other command, which waits its turn.
+  void TakeLeadingAnswers();
+
  private:
+  std::optional<std::string> NextLine();  // the line held back by TakeLeadingAnswers first
   void Execute(const ScriptCommand& c);
   void Queue(std::function<void()> step) { pending_.push_back(std::move(step)); }
   void QueueClick(int x, int y, bool right, int presses);
@@ -78,6 +84,7 @@ class ScriptRunner {
   bool realTime_;
   std::string program_;
   int lineNumber_ = 0;
+  std::optional<std::string> heldLine_;
   std::deque<std::function<void()>> pending_;
   std::optional<DWORD> tickEnd_;
   enum class QuitStage { Running, Requested, ClosePosted, QuitPosted } quit_ = QuitStage::Running;
