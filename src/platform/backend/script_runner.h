@@ -63,7 +63,8 @@ class ScriptRunner {
 
   // Carries out at once the answer commands that open the script, so that a message
   // box or file chooser the program shows before it first waits for input (during its
-  // start-up) finds them. Reads up to the first other command, which waits its turn.
+  // start-up) finds them. Reads up to the first other command, which waits its turn
+  // (so a script on standard input starts the program once that command has come).
   void TakeLeadingAnswers();
 
  private:

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# mirabel.exe's start-up, run headless in program folders made here: where the program
+# folder comes from (current folder or "CardPath"), the first word of the command
+# line, the CD prompt, the start-up failure, the running marker, a second instance,
+# and Alt+X through the accelerators.
+#
+# The rack reports the program folder and start-up file it was given on a debug line.
+set -u
+prog_dir=$1
+work=$(mktemp -d)
+first_pid=
+cleanup() {
+  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail=0
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL: %s\n  expected: %s\n  got:      %s\n' "$1" "$2" "$3"
+    fail=1
+  fi
+}
+export MIRABEL_LOCK_DIR=$work/locks
+
+# A program folder: the program, and a CATEGORY folder with one category.
+program_folder() {  # DIR
+  mkdir -p "$1/CATEGORY/one"
+  ln -sf "$prog_dir/mirabel.exe" "$1/mirabel.exe"
+}
+
+# run NAME CWD PROFILE-TEXT SCRIPT-TEXT [PROGRAM ARGUMENTS...]: runs mirabel.exe
+# headless with C: = $work/c, D: = $work/d and T: = $work/t; sets $out and $status.
+run() {
+  local name=$1 cwd=$2 profile=$3 script=$4
+  shift 4
+  printf '%s' "$profile" >"$work/$name.ini"
+  printf '%s' "$script" >"$work/$name.script"
+  out=$(cd "$cwd" && "$prog_dir/mirabel.exe" --headless --script "$work/$name.script" \
+    --profile "$work/$name.ini" --drive C="$work/c" --drive D="$work/d" --drive T="$work/t" \
+    "$@" 2>"$work/$name.err")
+  status=$?
+}
+mkdir -p "$work/c" "$work/d" "$work/t"
+
+failed_box='messagebox caption="ERROR" text="Vandor Zinnias failed to load.  Please reinstall your program." buttons=ok answer=ok'
+cd_box='messagebox caption="ERROR" text="Please put your Zinnias CD in your CD-ROM Drive" buttons=okcancel'
+
+# ---- The program folder and the start-up file ----------------------------------------
+program_folder "$work/c"
+run root "$work/c" "" "" CARD.ZNA -X
+check "started from C:\\" 'debug text="rack: program folder C:\, start-up file CARD.ZNA\n"
+exit code=0' "$out"
+check "started from C:\\: status" 0 "$status"
+
+program_folder "$work/c/CARDS"
+run cards "$work/c/CARDS" "" ""
+check "started from C:\\CARDS" 'debug text="rack: program folder C:\CARDS\, start-up file \n"
+exit code=0' "$out"
+
+program_folder "$work/d/MIRABEL"
+mirabel_ini='[Vandor Mirabel]
+CardPath=D:\MIRABEL
+'
+run cardpath "$work/c" "$mirabel_ini" "" CARD.ZNA -X
+check "CardPath D:\\MIRABEL: the command line is not used" 'debug text="rack: program folder D:\MIRABEL\, start-up file \n"
+exit code=0' "$out"
+
+rm "$work/d/MIRABEL/mirabel.exe"
+run noprogram "$work/c" "$mirabel_ini" ""
+check "CardPath without mirabel.exe" "$failed_box
+exit code=-1" "$out"
+check "CardPath without mirabel.exe: status" 255 "$status"
+
+# ---- The start-up failure when the rack finds no category ---------------------------
+mkdir -p "$work/c/EMPTY/CATEGORY"
+ln -s "$prog_dir/mirabel.exe" "$work/c/EMPTY/mirabel.exe"
+touch "$work/c/EMPTY/CATEGORY/afile"
+run nocategory "$work/c/EMPTY" "" ""
+check "no category folder" 'debug text="rack: program folder C:\EMPTY\, start-up file \n"
+'"$failed_box"'
+exit code=-1' "$out"
+check "no category folder: status" 255 "$status"
+check "no category folder: standard error" "" "$(grep -v '^rack: ' "$work/nocategory.err")"
+
+# ---- The CD prompt -----------------------------------------------------------------------
+cd_ini='[Vandor Mirabel]
+CardPath=D:\MIRABEL
+InstallationType=1
+'
+run cd "$work/c" "$cd_ini" 'answer message ok
+answer message ok
+answer message cancel
+'
+check "CD prompt: OK asks again, Cancel ends" "$cd_box answer=ok
+$cd_box answer=ok
+$cd_box answer=cancel
+exit code=0" "$out"
+check "CD prompt: status" 0 "$status"
+
+# ---- Alt+X ends the program; the commands after it are not run ----------------------
+run altx "$work/c" "" 'key Alt+X
+windows
+'
+check "Alt+X" 'debug text="rack: program folder C:\, start-up file \n"
+exit code=0' "$out"
+
+# ---- The running marker and a second instance --------------------------------------
+mkfifo "$work/fifo"
+(cd "$work/c" && exec "$prog_dir/mirabel.exe" --headless --script - --profile "$work/first.ini" \
+  --drive C="$work/c" --drive D="$work/d" --drive T="$work/t" <"$work/fifo" >"$work/first.out" 2>"$work/first.err") &
+first_pid=$!
+exec 3>"$work/fifo"
+echo 'tick 1' >&3
+for _ in $(seq 100); do
+  [ -e "$work/t/__ACTIVE.VMR" ] && break
+  sleep 0.1
+done
+check "running marker while the program runs" "Temp File" "$(cat "$work/t/__ACTIVE.VMR" 2>/dev/null)"
+check "running marker size" 9 "$(stat -c %s "$work/t/__ACTIVE.VMR" 2>/dev/null)"
+
+# A second start with the same settings ends at once, silently.
+printf 'windows\n' >"$work/second.script"
+second=$(cd "$work/c" && "$prog_dir/mirabel.exe" --headless --script "$work/second.script" \
+  --profile "$work/first.ini" --drive C="$work/c" --drive D="$work/d" 2>&1)
+check "second instance: status" 0 "$?"
+check "second instance: nothing but its exit" "exit code=0" "$second"
+
+echo 'quit' >&3
+exec 3>&-
+wait "$first_pid"
+check "first instance: status" 0 "$?"
+first_pid=
+check "first instance: output" 'debug text="rack: program folder C:\, start-up file \n"
+exit code=0' "$(cat "$work/first.out")"
+check "running marker gone after exit" "no" "$([ -e "$work/t/__ACTIVE.VMR" ] && echo yes || echo no)"
+
+exit $fail
