@@ -175,7 +175,7 @@ class DialogTest : public usertest::UserTest {
   }
 
   static std::string Text(HWND hwnd) {
-    char buffer[256];
+    char buffer[256] = "";
     GetWindowText(hwnd, buffer, sizeof(buffer));
     return buffer;
   }
