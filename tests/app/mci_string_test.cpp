@@ -86,6 +86,7 @@ TEST_F(Mci, CommandStringsAndTheirErrors) {
       {"open MOVIE.TST type", MCIERR_MISSING_STRING_ARGUMENT},
       {"open MOVIE.TST alias", MCIERR_MISSING_STRING_ARGUMENT},
       {"open MOVIE.TST alias one", MCIERR_DUPLICATE_ALIAS},
+      {"open MOVIE.TST alias two alias three", MCIERR_DUPLICATE_FLAGS},
       {"open testvideo alias ONE", MCIERR_DUPLICATE_ALIAS},
       {"open new type testvideo", MCIERR_NEW_REQUIRES_ALIAS},
       {"open new", MCIERR_DEVICE_TYPE_REQUIRED},
@@ -112,6 +113,7 @@ TEST_F(Mci, DevicesAreFoundByTypeFileOrAliasAndGetTheirWords) {
       {"open \"C:\\MY CARDS\\A.BIN\" type testvideo alias clip", "CLIP", "C:\\MY CARDS\\A.BIN"},
       {"open testvideo!X.BIN alias other", "other", "X.BIN"},
       {"open new type testvideo alias fresh", "fresh", ""},
+      {"open X.TST alias type", "type", "X.TST"},  // a value that reads like a keyword
   };
   UINT previousId = 0;
   for (const Case& c : cases) {
@@ -134,10 +136,10 @@ TEST_F(Mci, DevicesAreFoundByTypeFileOrAliasAndGetTheirWords) {
     EXPECT_EQ(seen.ValueOf("TO"), std::optional<std::string>("10 0"));
     EXPECT_FALSE(seen.ValueOf("10 0"));  // the last word has no value after it
   }
-  EXPECT_EQ(Log().alive, 5);
+  EXPECT_EQ(Log().alive, 6);
   EXPECT_EQ(Send("close clip"), 0u);
   EXPECT_EQ(mciGetDeviceID("clip"), 0u);
-  EXPECT_EQ(Log().alive, 4);
+  EXPECT_EQ(Log().alive, 5);
   EXPECT_EQ(Send("close all"), 0u);
   EXPECT_EQ(Log().alive, 0);
   EXPECT_EQ(mciGetDeviceID("testvideo"), 0u);

@@ -101,8 +101,9 @@ TEST_F(ShellProgress, TheWhitePartIsPositionTimes256OverTotal) {
     for (int x = 83; x < 337 && At(progress, x, y) == kWhite; ++x) ++white;
     const int expected = c.white <= 1 ? 0 : std::min(c.white - 1, 254);
     EXPECT_EQ(white, expected) << c.total << "/" << c.position;
-    if (c.white > 0 && c.white < 255)
+    if (c.white > 0 && c.white < 255) {
       EXPECT_EQ(At(progress, 82 + c.white, y), kBlack) << c.total << "/" << c.position;
+    }
     DestroyWindow(progress.m_hwnd);
     Pump();
   }

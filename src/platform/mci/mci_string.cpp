@@ -106,9 +106,17 @@ const DeviceType* TypeByExtension(const std::string& element) {
 DWORD OpenCommand(Command& c, Reply& reply) {
   std::string element;
   const DeviceType* type = nullptr;
-  if (c.Has("type") && !c.ValueOf("type")) return MCIERR_MISSING_STRING_ARGUMENT;
-  if (c.Has("alias") && !c.ValueOf("alias")) return MCIERR_MISSING_STRING_ARGUMENT;
-  const std::optional<std::string> alias = c.ValueOf("alias");
+  // "type" and "alias" take the word after them (which may itself read "type").
+  std::optional<std::string> typeName, alias;
+  for (size_t i = 0; i < c.words.size(); ++i) {
+    std::optional<std::string>* slot = SameWord(c.words[i], "type")    ? &typeName
+                                       : SameWord(c.words[i], "alias") ? &alias
+                                                                       : nullptr;
+    if (!slot) continue;
+    if (i + 1 >= c.words.size()) return MCIERR_MISSING_STRING_ARGUMENT;
+    if (*slot) return MCIERR_DUPLICATE_FLAGS;
+    *slot = c.words[++i];
+  }
   auto findType = [](const std::string& name) -> const DeviceType* {
     auto it = S().types.find(Lower(name));
     return it == S().types.end() ? nullptr : &it->second;
@@ -118,8 +126,8 @@ DWORD OpenCommand(Command& c, Reply& reply) {
     element = c.device.substr(bang + 1);
     if (!type) return MCIERR_INVALID_DEVICE_NAME;
     if (element.empty()) return MCIERR_FILENAME_REQUIRED;
-  } else if (std::optional<std::string> named = c.ValueOf("type")) {
-    type = findType(*named);
+  } else if (typeName) {
+    type = findType(*typeName);
     if (!type) return MCIERR_INVALID_DEVICE_NAME;
     if (!SameWord(c.device, "new")) element = c.device;
   } else if ((type = findType(c.device))) {
