@@ -11,3 +11,4 @@
 #include <win16/resources.h>
 #include <win16/menus.h>
 #include <win16/clipboard.h>
+#include <win16/commdlg.h>
