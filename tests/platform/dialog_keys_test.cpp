@@ -263,5 +263,60 @@ TEST_F(DialogTest, InitDialogReturningFalseLeavesTheFocusAlone) {
   EXPECT_FALSE(IsWindowVisible(dlg)) << "a template without WS_VISIBLE stays hidden";
 }
 
+BOOL CALLBACK Answering(HWND dlg, UINT msg, WPARAM, LPARAM) {
+  switch (msg) {
+    case WM_USER + 50:
+      SetWindowLong(dlg, DWL_MSGRESULT, 1234);
+      return TRUE;
+    case WM_CTLCOLOR:
+      return BOOL(reinterpret_cast<uintptr_t>(GetStockObject(BLACK_BRUSH)));
+    default:
+      return FALSE;
+  }
+}
+
+TEST_F(DialogTest, WhatTheSenderGetsFromADialogProcedure) {
+  Dialog t = KeysTemplate();
+  HWND dlg = Open("ANSWERS", t, nullptr, Answering);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(SendMessage(dlg, WM_USER + 50, 0, 0), 1234) << "DWL_MSGRESULT";
+  EXPECT_EQ(SendMessage(dlg, WM_CTLCOLOR, 0, MAKELPARAM(0, CTLCOLOR_DLG)),
+            reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)))
+      << "the procedure's own value";
+  EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID))
+      << "what it leaves, the dialog answers";
+  EXPECT_EQ(GetWindowLong(dlg, DWL_DLGPROC), reinterpret_cast<LONG_PTR>(&Answering));
+}
+
+TEST_F(DialogTest, ItemNumbersAndTexts) {
+  HWND dlg = Open("NUMBERS", KeysTemplate());
+  ASSERT_NE(dlg, nullptr);
+  struct Case {
+    const char* text;
+    BOOL sign;
+    bool ok;
+    int value;
+  } cases[] = {{"42", FALSE, true, 42},      {"  42 ", FALSE, true, 42}, {"-7", TRUE, true, -7},
+               {"-7", FALSE, false, 0},      {"12a", FALSE, false, 0},   {"", FALSE, false, 0},
+               {"4294967296", FALSE, false, 0}, {"3000000000", TRUE, false, 0}};
+  for (const Case& c : cases) {
+    SetDlgItemText(dlg, kLabel, c.text);
+    BOOL ok = -1;
+    EXPECT_EQ(int(GetDlgItemInt(dlg, kLabel, &ok, c.sign)), c.value) << c.text;
+    EXPECT_EQ(ok != FALSE, c.ok) << c.text;
+  }
+  SetDlgItemInt(dlg, kLabel, UINT(-3), TRUE);
+  EXPECT_EQ(Text(GetDlgItem(dlg, kLabel)), "-3");
+  SetDlgItemInt(dlg, kLabel, 70000, FALSE);
+  EXPECT_EQ(Text(GetDlgItem(dlg, kLabel)), "70000");
+  char buffer[8];
+  EXPECT_EQ(GetDlgItemText(dlg, kLabel, buffer, 3), 2);
+  EXPECT_STREQ(buffer, "70");
+  EXPECT_EQ(GetDlgItemText(dlg, 999, buffer, sizeof(buffer)), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_FALSE(SetDlgItemText(dlg, 999, "x"));
+  EXPECT_EQ(SendDlgItemMessage(dlg, 999, WM_GETTEXTLENGTH, 0, 0), 0);
+}
+
 }  // namespace
 }  // namespace dlgtest

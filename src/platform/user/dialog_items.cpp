@@ -21,17 +21,18 @@ int WINAPI GetDlgItemText(HWND hwndDlg, int idDlgItem, LPSTR lpsz, int cbMax) {
 
 void WINAPI SetDlgItemInt(HWND hwndDlg, int idControl, UINT uValue, BOOL fSigned) {
   char text[16];
-  // A 16-bit value, as the numbers of the time were.
-  if (fSigned) std::snprintf(text, sizeof(text), "%d", int(short(WORD(uValue))));
-  else std::snprintf(text, sizeof(text), "%u", unsigned(WORD(uValue)));
+  if (fSigned) std::snprintf(text, sizeof(text), "%d", int(uValue));
+  else std::snprintf(text, sizeof(text), "%u", uValue);
   SetDlgItemText(hwndDlg, idControl, text);
 }
 
+// A number with blanks around it and, when signed, a minus sign; anything else, or a
+// value that does not fit, is not translated.
 UINT WINAPI GetDlgItemInt(HWND hwndDlg, int idControl, BOOL FAR* lpfTranslated, BOOL fSigned) {
   if (lpfTranslated) *lpfTranslated = FALSE;
   char text[64];
-  if (!GetDlgItemText(hwndDlg, idControl, text, sizeof(text)) && !GetDlgItem(hwndDlg, idControl))
-    return 0;
+  if (!GetDlgItem(hwndDlg, idControl)) return 0;
+  GetDlgItemText(hwndDlg, idControl, text, sizeof(text));
   const char* p = text;
   while (*p == ' ') ++p;
   bool negative = false;
@@ -40,15 +41,15 @@ UINT WINAPI GetDlgItemInt(HWND hwndDlg, int idControl, BOOL FAR* lpfTranslated, 
     ++p;
   }
   if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
-  long value = 0;
+  long long value = 0;
   for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
     value = value * 10 + (*p - '0');
-    if (value > 65535) return 0;  // does not fit
+    if (value > UINT_MAX) return 0;
   }
   while (*p == ' ') ++p;
-  if (*p) return 0;  // more than a number
+  if (*p) return 0;
   if (negative) value = -value;
-  if (fSigned && (value < SHRT_MIN || value > SHRT_MAX)) return 0;
+  if (fSigned && (value < INT_MIN || value > INT_MAX)) return 0;
   if (lpfTranslated) *lpfTranslated = TRUE;
   return fSigned ? UINT(int(value)) : UINT(value);
 }
