@@ -71,7 +71,9 @@ TEST_F(CommdlgAnswers, AnswersBecomeTheChoice) {
     const BOOL r = c.save ? GetSaveFileName(&o) : GetOpenFileName(&o);
     EXPECT_EQ(r, c.result) << c.what;
     EXPECT_EQ(CommDlgExtendedError(), 0u) << c.what;
-    if (c.result) EXPECT_EQ(std::string(o.lpstrFile), c.path) << c.what;
+    if (c.result) {
+      EXPECT_EQ(std::string(o.lpstrFile), c.path) << c.what;
+    }
     EXPECT_EQ(o.nFilterIndex, c.indexOut) << c.what;
     EXPECT_FALSE(platform::user::TakeFileAnswer().has_value()) << c.what << ": answers left over";
   }

@@ -1,7 +1,6 @@
 // The file dialogs under test: the window manager and a kernel on drives C: and D: in
-// a private folder, with a few files to choose from:
-//   C:\PICS\FACE.BMP  C:\PICS\old.bmp  C:\PICS\README.TXT  C:\PICS\SUB\  C:\CARDS\
-//   D:\OLD.MAC
+// a private folder, with a few files to choose from: C:\PICS\FACE.BMP, old.bmp and
+// README.TXT in C:\PICS, the folders C:\PICS\SUB and C:\CARDS, and D:\OLD.MAC.
 // The working directory starts in C:\.
 #pragma once
 

@@ -49,7 +49,9 @@ TEST_F(CommdlgTest, NamesTypedAgainstTheDialogsFolder) {
   for (const Case& c : cases) {
     std::string full;
     EXPECT_EQ(Combine(c.folder, c.typed, full), c.ok) << c.folder << " + " << c.typed;
-    if (c.ok) EXPECT_EQ(full, c.full) << c.folder << " + " << c.typed;
+    if (c.ok) {
+      EXPECT_EQ(full, c.full) << c.folder << " + " << c.typed;
+    }
   }
 }
 

@@ -77,7 +77,9 @@ TEST_F(MenuLoop, MouseChoosesByClicksAndByDragging) {
     EXPECT_EQ(Commands(main_), c.commands) << c.what;
     EXPECT_EQ(PopupWindows(), 0) << c.what;
     for (const Logged& l : Log()) {
-      if (l.hwnd == main_ && l.msg == WM_COMMAND) EXPECT_EQ(l.lParam, 0) << c.what;
+      if (l.hwnd == main_ && l.msg == WM_COMMAND) {
+        EXPECT_EQ(l.lParam, 0) << c.what;
+      }
     }
     TearDown();
   }
@@ -128,7 +130,9 @@ TEST_F(MenuLoop, InitMenuComesOncePerLoopBeforeEachPopup) {
   EXPECT_EQ(got, expected);
   std::vector<std::pair<WPARAM, LPARAM>> popups;
   for (const Logged& l : Log()) {
-    if (l.hwnd == main_ && l.msg == WM_INITMENU) EXPECT_EQ(l.wParam, WPARAM(HandleToWord(bar_)));
+    if (l.hwnd == main_ && l.msg == WM_INITMENU) {
+      EXPECT_EQ(l.wParam, WPARAM(HandleToWord(bar_)));
+    }
     if (l.hwnd == main_ && l.msg == WM_INITMENUPOPUP) popups.emplace_back(l.wParam, l.lParam);
   }
   ASSERT_FALSE(popups.empty());
