@@ -90,6 +90,15 @@ TEST_F(ListBoxes, ItemMessages) {
   EXPECT_EQ(Send(1, LB_GETCOUNT), 0);
 }
 
+TEST_F(ListBoxes, AListIsFullAtTheLargestSixteenBitIndex) {
+  SendMessage(GetDlgItem(dlg, 2), WM_SETREDRAW, FALSE, 0);
+  for (int i = 0; i < 0x7FFF; ++i) ASSERT_EQ(Send(2, LB_ADDSTRING, 0, "x"), i);
+  EXPECT_EQ(Send(2, LB_ADDSTRING, 0, "one too many"), LB_ERRSPACE);
+  EXPECT_EQ(Send(2, LB_INSERTSTRING, 0, "one too many"), LB_ERRSPACE);
+  EXPECT_EQ(Send(2, LB_GETCOUNT), 0x7FFF);
+  EXPECT_EQ(Send(2, LB_FINDSTRINGEXACT, WPARAM(-1), "x"), 0);
+}
+
 TEST_F(ListBoxes, KeysMoveTheSelectionAndNotify) {
   Fill(3, 20);
   SetFocus(GetDlgItem(dlg, 3));

@@ -146,8 +146,14 @@ int ItemAt(HWND hwnd, const ListState& s, POINT p) {
   return i < Count(s) ? i : -1;
 }
 
-// Where an item goes: its sorted place with LBS_SORT, else the end.
+// Indices are 16-bit numbers: a list holds at most this many items.
+constexpr int kMaxItems = 0x7FFF;
+
 int InsertAt(HWND hwnd, ListState& s, int index, const char* text) {
+  if (Count(s) >= kMaxItems) {
+    Notify(hwnd, s, LBN_ERRSPACE);
+    return LB_ERRSPACE;
+  }
   if (index < 0 || index > Count(s)) index = Count(s);
   s.items.insert(s.items.begin() + index, Item{text ? text : "", 0});
   if (s.sel >= index) ++s.sel;
