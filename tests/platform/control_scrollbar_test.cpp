@@ -114,6 +114,21 @@ TEST_F(BarMouse, ArrowsAndPageAreasSendTheirCodesThenEndScroll) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(BarMouse, ADisabledArrowSendsNothing) {
+  EXPECT_TRUE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_UP));
+  Click(r.left + 8, r.top + 5);
+  PumpDialog(dlg);
+  EXPECT_TRUE(Scrolls().empty());
+  Click(r.left + 8, r.bottom - 5);
+  PumpDialog(dlg);
+  EXPECT_EQ(Codes(), (std::vector<UINT>{SB_LINEDOWN, SB_ENDSCROLL}));
+  Scrolls().clear();
+  EnableScrollBar(bar, SB_CTL, ESB_ENABLE_BOTH);
+  Click(r.left + 8, r.top + 5);
+  PumpDialog(dlg);
+  EXPECT_EQ(Codes(), (std::vector<UINT>{SB_LINEUP, SB_ENDSCROLL}));
+}
+
 TEST_F(BarMouse, HoldingAnArrowRepeatsOnTheTimer) {
   StepHost host;
   platform::user::SetHost(&host);
