@@ -115,6 +115,22 @@ TEST_F(AccelTest, TranslatedKeysAreNotDispatched) {
   EXPECT_EQ(translated_, (std::vector<UINT>{WM_SYSKEYDOWN}));
 }
 
+TEST_F(AccelTest, ReleasingAltAfterAnAltAcceleratorLeavesTheMenuClosed) {
+  table_ = CreateAcceleratorTable(kTable, int(std::size(kTable)));
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 7, "&Seven");
+  SetMenu(main_, bar);
+  Log().clear();
+  Press('P', false, false, true);
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{122}));
+  EXPECT_TRUE(Sequence(main_, {WM_INITMENU}).empty());
+  // Alt alone still opens it (the loop ends at once: no more input here).
+  InjectKey(VK_MENU, true);
+  InjectKey(VK_MENU, false);
+  Loop();
+  EXPECT_EQ(Sequence(main_, {WM_INITMENU}).size(), 1u);
+}
+
 TEST_F(AccelTest, TablesFromTheRegistryAndBadArguments) {
   resources::RegisterAccelerators("MAIN_ACCEL", resources::AcceleratorTable{{
                                                     {FVIRTKEY | FALT, 'X', 103},

@@ -7,6 +7,8 @@
 // with bit 29 set). A character entry takes WM_CHAR (WM_SYSCHAR with FALT) of its
 // character. The first entry that matches wins, so a later entry for the same key is
 // never reached.
+#include "platform/user/menu_dump.h"
+
 #include <win16/menus.h>
 #include <win16/resources.h>
 
@@ -30,6 +32,9 @@ Tables& T() {
 }
 
 HACCEL NewTable(std::vector<ACCEL> entries) {
+  // A program with accelerators has menus too, perhaps only as a class menu: the
+  // menu code must be linked for the window manager's menu hooks.
+  (void)platform::user::menus::HooksInstalled();
   Tables& t = T();
   if (t.tables.size() >= kMaxTables || entries.empty()) return nullptr;
   while (t.next == 0 || t.tables.count(t.next)) ++t.next;
@@ -85,6 +90,10 @@ int WINAPI TranslateAccelerator(HWND hwnd, HACCEL haccel, MSG FAR* lpmsg) {
   if (!table || !lpmsg || !IsWindow(hwnd)) return 0;
   for (const ACCEL& a : *table) {
     if (!Matches(a, *lpmsg)) continue;
+    // The key is used up here and never reaches DefWindowProc; told of a key press, it
+    // knows that Alt was not pressed alone, so releasing Alt after Alt+P does not open
+    // the menu bar.
+    if (IsWindow(lpmsg->hwnd)) DefWindowProc(lpmsg->hwnd, WM_KEYDOWN, 0, 0);
     SendMessage(hwnd, WM_COMMAND, WPARAM(a.cmd), MAKELPARAM(0, 1));
     return 1;
   }
