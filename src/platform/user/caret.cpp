@@ -138,6 +138,15 @@ void Restart(Caret& c) {
 bool Owns(const Caret& c, HWND hwnd) { return c.owner && (!hwnd || hwnd == c.owner); }
 
 }  // namespace
+
+// The windowing starts again: the caret's window is gone without a message.
+void ResetCaret() {
+  Caret& c = C();
+  const unsigned generation = c.generation;
+  c = Caret{};
+  c.generation = generation + 1;
+}
+
 }  // namespace platform::user
 
 using namespace platform::user;

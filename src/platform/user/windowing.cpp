@@ -18,6 +18,7 @@ namespace platform::user {
 
 void ResetSysColorBrushes();
 void ResetCursor();
+void ResetCaret();
 
 namespace {
 
@@ -43,6 +44,7 @@ void FreeEverything() {
   ResetQueue();
   ResetInput();
   ResetCursor();
+  ResetCaret();
   ClearAnswers();
   ResetSysColorBrushes();
 }

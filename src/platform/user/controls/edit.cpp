@@ -48,12 +48,14 @@ LRESULT OnDestroy(EditState& s, WPARAM, LPARAM) {
 }
 
 LRESULT OnPaint(EditState& s, WPARAM, LPARAM) {
+  // The caret (ours while we have the focus) is taken off the pixels being painted.
+  const bool caret = s.focused;
   PAINTSTRUCT ps;
-  HideCaret(s.hwnd);
+  if (caret) HideCaret(s.hwnd);
   HDC dc = BeginPaint(s.hwnd, &ps);
   if (dc) Paint(s, dc);
   EndPaint(s.hwnd, &ps);
-  ShowCaret(s.hwnd);
+  if (caret) ShowCaret(s.hwnd);
   return 0;
 }
 
