@@ -58,8 +58,12 @@ class DialogKeys : public DialogTest {
     Commands().clear();
   }
   HWND Item(int id) { return GetDlgItem(dlg, id); }
+  // Drawn with the default button's second black border line.
   bool LooksDefault(int id) {
-    return (GetWindowLong(Item(id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    PumpDialog(dlg);
+    RECT r;
+    GetWindowRect(Item(id), &r);
+    return Pixel(r.left + 1, (r.top + r.bottom) / 2) == Rgb(0, 0, 0);
   }
   HWND dlg = nullptr;
 };
@@ -167,6 +171,24 @@ TEST_F(DialogKeys, EnterPressesTheDefaultOrTheFocusedPushButton) {
   Commands().clear();
   Press("Enter");
   EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(DialogTest, TheFirstShownDefaultPushButtonIsTheDefault) {
+  // Two buttons styled as the default, the first hidden (a dialog that shows one or
+  // the other as its items change).
+  Dialog t = KeysTemplate();
+  t.items.push_back(DefPushButton("&Previous", 50, 80, 100, 50, 14));
+  HWND dlg = Open("TWO_DEFAULTS", t);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+  ShowWindow(GetDlgItem(dlg, IDOK), SW_HIDE);
+  EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(50, DC_HASDEFID));
+  SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, kSmall)), TRUE);
+  PumpDialog(dlg);
+  Commands().clear();
+  Key("Enter");
+  PumpDialog(dlg);
+  EXPECT_EQ(Commands(), (std::vector<Command>{{50, BN_CLICKED, GetDlgItem(dlg, 50)}}));
 }
 
 TEST_F(DialogKeys, EscapeAndClosingAreCancel) {

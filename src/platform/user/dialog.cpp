@@ -75,12 +75,16 @@ RECT ToPixels(int x, int y, int cx, int cy, int baseX, int baseY) {
   return r;
 }
 
-// The first push button of the template drawn as the default one.
-int TemplateDefaultId(HWND dialog) {
+// The default push button when the program named none: the first one of that style
+// that is shown, else the first of that style.
+int StyledDefaultId(HWND dialog) {
+  int hidden = 0;
   for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return GetDlgCtrlID(c);
+    if (!(SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) continue;
+    if (IsWindowVisible(c)) return GetDlgCtrlID(c);
+    if (!hidden) hidden = GetDlgCtrlID(c);
   }
-  return 0;
+  return hidden;
 }
 
 // The control the focus goes back to when the dialog is activated again.
@@ -106,7 +110,8 @@ LRESULT OnNextDlgCtl(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnSetDefId(HWND hwnd, DialogInfo& info, int id) {
-  if (HWND old = info.defId ? GetDlgItem(hwnd, info.defId) : nullptr) {
+  const int oldId = info.defId ? info.defId : StyledDefaultId(hwnd);
+  if (HWND old = oldId ? GetDlgItem(hwnd, oldId) : nullptr) {
     if (SendMessage(old, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
       SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   }
@@ -169,8 +174,10 @@ LRESULT DefaultDialogAction(HWND hwnd, DialogInfo* info, UINT msg, WPARAM wParam
       return 0;
     case WM_NEXTDLGCTL:
       return OnNextDlgCtl(hwnd, wParam, lParam);
-    case DM_GETDEFID:
-      return info && info->defId ? MAKELRESULT(WORD(info->defId), DC_HASDEFID) : 0;
+    case DM_GETDEFID: {
+      const int id = !info ? 0 : info->defId ? info->defId : StyledDefaultId(hwnd);
+      return id ? MAKELRESULT(WORD(id), DC_HASDEFID) : 0;
+    }
     case DM_SETDEFID:
       return info ? OnSetDefId(hwnd, *info, int(WORD(wParam))) : FALSE;
     case WM_NCDESTROY: {
@@ -267,7 +274,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const resources::Dialog& t, HW
     }
     if (font) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
-  if (DialogInfo* d = DialogOf(hwnd)) d->defId = TemplateDefaultId(hwnd);
 
   HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
   const LRESULT wantFocus = SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);

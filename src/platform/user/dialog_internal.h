@@ -14,7 +14,7 @@ struct DialogInfo {
   bool ownsFont = false;
   int baseX = 8;        // dialog base units: the font's average width and height
   int baseY = 16;
-  int defId = 0;        // the default push button (0: none, Enter gives IDOK)
+  int defId = 0;        // set by DM_SETDEFID; 0: the first visible BS_DEFPUSHBUTTON is it
   bool modal = false;
   bool ended = false;
   int result = 0;
@@ -38,11 +38,11 @@ void DialogSetFocus(HWND dialog, HWND control);
 // Presses a button from the keyboard (its space bar press and release).
 void PressButton(HWND button);
 
-// Push buttons tell the dialog manager when they get and lose the focus: the focused
-// push button is drawn as the default one, and the dialog's default button takes the
-// look back when the focus leaves the push buttons.
-void PushButtonFocused(HWND button);
-void PushButtonUnfocused(HWND button, HWND newFocus);
+// The focused push button of a dialog is drawn as its default one (Enter presses it);
+// while no push button has the focus, the BS_DEFPUSHBUTTON buttons are. Push buttons
+// ask when they paint, and tell when they get or lose the focus.
+bool DrawnAsDefault(HWND button);
+void PushButtonFocusChanged(HWND button);
 
 // The dialog class.
 void RegisterDialogClass();

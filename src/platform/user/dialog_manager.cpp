@@ -144,15 +144,6 @@ bool IsPushButton(HWND hwnd) {
   return hwnd && (CodeOf(hwnd, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
 }
 
-// Shows `button` (or nothing) as the dialog's default, every other push button plain.
-void ShowAsDefault(HWND dialog, HWND button) {
-  for (HWND c : Controls(dialog)) {
-    const UINT code = CodeOf(c, nullptr);
-    if (c == button && (code & DLGC_UNDEFPUSHBUTTON)) SendMessage(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    if (c != button && (code & DLGC_DEFPUSHBUTTON)) SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-  }
-}
-
 }  // namespace
 
 void DialogSetFocus(HWND dialog, HWND control) {
@@ -167,19 +158,22 @@ void PressButton(HWND button) {
   if (IsWindow(button)) SendMessage(button, WM_KEYUP, VK_SPACE, LPARAM(0xC0000001));
 }
 
-void PushButtonFocused(HWND button) {
+bool DrawnAsDefault(HWND button) {
+  const bool styled = (GetWindowLong(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
   HWND dialog = GetParent(button);
-  if (!DialogOf(dialog)) return;
-  ShowAsDefault(dialog, button);
+  if (!DialogOf(dialog)) return styled;
+  HWND focus = GetFocus();
+  if (focus && GetParent(focus) == dialog && IsPushButton(focus)) return focus == button;
+  return styled;
 }
 
-void PushButtonUnfocused(HWND button, HWND newFocus) {
+void PushButtonFocusChanged(HWND button) {
   HWND dialog = GetParent(button);
-  DialogInfo* info = DialogOf(dialog);
-  if (!info) return;
-  // Another push button of the dialog takes the look over itself.
-  if (newFocus && GetParent(newFocus) == dialog && IsPushButton(newFocus)) return;
-  ShowAsDefault(dialog, info->defId ? GetDlgItem(dialog, info->defId) : nullptr);
+  if (!DialogOf(dialog)) return;
+  // The look may move between any of the dialog's push buttons.
+  for (HWND c : Controls(dialog)) {
+    if (IsPushButton(c)) InvalidateRect(c, nullptr, FALSE);
+  }
 }
 
 }  // namespace platform::user

@@ -81,7 +81,7 @@ void FocusAround(Paint& p, RECT text) {
 
 void PaintPush(Paint& p) {
   const RECT& r = p.rc;
-  const bool isDefault = (p.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  const bool isDefault = (p.style & BS_TYPEMASK) != BS_USERBUTTON && DrawnAsDefault(p.hwnd);
   // The corners are rounded off: they show the parent's colour.
   FillBrush(p.dc, r, ControlColor(p.hwnd, p.dc, CTLCOLOR_BTN));
   const int border = isDefault ? 2 : 1;
@@ -318,11 +318,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       s->focus = true;
       Redraw(hwnd);
-      if (IsPushKind(Kind(hwnd))) PushButtonFocused(hwnd);
+      if (IsPushKind(Kind(hwnd))) PushButtonFocusChanged(hwnd);
       return 0;
     case WM_KILLFOCUS:
-      if (IsPushKind(Kind(hwnd))) PushButtonUnfocused(hwnd, reinterpret_cast<HWND>(wParam));
-      if (!(s = States().Get(hwnd))) return 0;
+      if (IsPushKind(Kind(hwnd))) PushButtonFocusChanged(hwnd);
       s->focus = false;
       if (s->spaceDown) {
         s->spaceDown = false;
