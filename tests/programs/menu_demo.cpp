@@ -6,7 +6,7 @@
 //   command N                       every WM_COMMAND
 //   open ok PATH INDEX / open cancel        command 201: GetOpenFileName
 //   save ok PATH INDEX / save cancel        command 202: GetSaveFileName
-//   paste TEXT / paste none         command 302 after 301 put "Hello\r\nWorld" there
+//   paste TEXT (N bytes) / paste none   command 302 after 301 put "Hello\r\nWorld" there
 //
 // The window is at 0,0, 640 x 480; "E&xit" (205) ends the program with exit code 0.
 #include <win16/platform.h>
@@ -84,7 +84,8 @@ void Paste(HWND hwnd) {
   }
   HANDLE h = GetClipboardData(CF_TEXT);
   const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
-  Debug(std::string("paste ") + (p ? p : ""));
+  const std::string text = p ? p : "";
+  Debug("paste " + text + " (" + std::to_string(text.size()) + " bytes)");
   if (p) GlobalUnlock(h);
   CloseClipboard();
 }
