@@ -145,5 +145,27 @@ TEST_F(Combos, ASimpleComboBoxShowsItsListAlways) {
   EXPECT_EQ(Codes(3), (std::vector<int>{CBN_SELCHANGE}));
 }
 
+TEST_F(Combos, ADropDownHasAnEditFieldThatFollowsTheList) {
+  HWND drop = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN,
+                           10, 150, 150, 100, dlg, reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  ASSERT_NE(drop, nullptr);
+  for (const char* s : {"*.bmp", "*.txt"}) SendMessage(drop, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  HWND edit = GetWindow(drop, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  char cls[16];
+  GetClassName(edit, cls, sizeof(cls));
+  EXPECT_STREQ(cls, "EDIT");
+  SendMessage(drop, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(Text(drop), "*.txt") << "the field shows the selection";
+  SetFocus(drop);
+  Pump();
+  EXPECT_EQ(GetFocus(), edit) << "the focus goes on to the field";
+  Commands().clear();
+  Key("x");
+  Pump();
+  EXPECT_EQ(Codes(9), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  EXPECT_EQ(SendMessage(drop, CB_GETCURSEL, 0, 0), 1) << "typing leaves the list alone";
+}
+
 }  // namespace
 }  // namespace dlgtest
