@@ -162,6 +162,61 @@ TEST_F(MenuLoop, TheSystemMenuSendsSysCommands) {
   EXPECT_TRUE(minimized);
 }
 
+TEST_F(MenuLoop, TheSystemMenuBoxOpensItByMouse) {
+  platform::user::Window* w = platform::user::FromHandle(main_);
+  const RECT box = platform::user::SysMenuBoxRect(w);
+  const RECT wr = platform::user::WindowScreenRect(w);
+  const POINT at{wr.left + (box.left + box.right) / 2, wr.top + (box.top + box.bottom) / 2};
+  // The last entry, Close, lies at the bottom of the pop-up under the box.
+  auto* sys = platform::user::menus::Find(GetSystemMenu(main_, FALSE));
+  ASSERT_NE(sys, nullptr);
+  const auto layout = platform::user::menus::LayOutPopup(*sys);
+  const RECT& last = layout.items.back();
+  const POINT close{wr.left + box.left + 1 + (last.left + last.right) / 2,
+                    wr.top + box.bottom + 2 + (last.top + last.bottom) / 2};
+  RunScript({At("click", at), At("click", close)});
+  EXPECT_EQ(Commands(main_, WM_SYSCOMMAND).back(), WPARAM(SC_CLOSE));
+  EXPECT_FALSE(IsWindow(main_));
+}
+
+TEST_F(MenuLoop, TrackPopupMenuChoosesFromAMenuOfItsOwn) {
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING | MF_GRAYED, 701, "&First");
+  AppendMenu(popup, MF_STRING, 702, "&Second");
+  std::vector<BOOL> shown;
+  Handlers()[main_] = [&](HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT&) {
+    if (msg == WM_RBUTTONUP) {
+      POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+      ClientToScreen(hwnd, &p);
+      shown.push_back(TrackPopupMenu(popup, TPM_LEFTALIGN, p.x, p.y, 0, hwnd, nullptr));
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return false;
+  };
+  RunScript({"rclick 200 200", "key Down", "key Enter", "key Down", "key Enter", "rclick 200 200",
+             "key Escape"});
+  EXPECT_EQ(shown, (std::vector<BOOL>{TRUE, TRUE}));
+  EXPECT_EQ(Commands(main_), (std::vector<WPARAM>{702}))
+      << "Enter on the grayed first item does nothing, the second is chosen";
+  EXPECT_EQ(Sequence(main_, {WM_INITMENU, WM_INITMENUPOPUP}),
+            (std::vector<UINT>{WM_INITMENU, WM_INITMENUPOPUP, WM_INITMENU, WM_INITMENUPOPUP}));
+  EXPECT_FALSE(TrackPopupMenu(CreatePopupMenu(), 0, 0, 0, 0, main_, nullptr)) << "an empty menu";
+}
+
+TEST_F(MenuLoop, QuittingWhileAMenuIsOpenEndsCleanly) {
+  RunScript({"key Alt+C", "key B", "quit"});
+  EXPECT_FALSE(IsWindow(main_));
+  EXPECT_EQ(PopupWindows(), 0);
+  EXPECT_TRUE(Commands(main_).empty());
+}
+
+TEST_F(MenuLoop, AGrayedCommandOnTheBarIsNotChosen) {
+  EnableMenuItem(bar_, 106, MF_BYCOMMAND | MF_GRAYED);
+  DrawMenuBar(main_);
+  RunScript({"key Alt+A", "key Escape", At("click", BarEntry(main_, 2)), "key Escape"});
+  EXPECT_TRUE(Commands(main_).empty());
+}
+
 TEST_F(MenuLoop, TheOpenMenuLooksAsItShould) {
   // A timer fires inside the menu loop; its handler looks at the screen then.
   struct Seen {

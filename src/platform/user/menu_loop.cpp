@@ -61,7 +61,12 @@ class Tracker {
   void PressAt(POINT pt) { OnButton(pt, true); }
   bool KeyMnemonic(char ch);  // false: no entry has it
   void SelectBarOnly() { SelectEntry(0, FirstEntry(levels_[0].menu, 1)); }
-  void MarkPressed() { pressed_ = true; }
+  // The button is down on `where` (screen), outside the menu: releasing it there
+  // leaves the menu open (the system menu box).
+  void MarkPressed(const RECT& where) {
+    pressed_ = true;
+    launch_ = where;
+  }
 
  private:
   Menu* MenuOf(size_t level) const { return Find(levels_[level].menu); }
@@ -96,6 +101,7 @@ class Tracker {
   bool closeOnRelease_ = false;  // a press on the bar entry whose pop-up was open
   bool pressed_ = false;         // the left button went down inside the menu loop
   bool dropped_ = false;         // bar entries open their pop-ups as they are selected
+  RECT launch_{};                // where the press that opened the menu went down
 };
 
 Tracker* g_tracker = nullptr;
@@ -365,7 +371,8 @@ void Tracker::OnButton(POINT pt, bool down) {
   const bool wasPressed = pressed_;
   pressed_ = false;
   if (hit.level < 0) {
-    if (wasPressed) Cancel();
+    if (wasPressed && !Inside(launch_, pt)) Cancel();
+    launch_ = RECT{};
     return;
   }
   const size_t level = size_t(hit.level);
@@ -593,13 +600,16 @@ class Session {
   Session& operator=(const Session&) = delete;
 };
 
-POINT SystemMenuPlace(HWND hwnd) {
+// The system menu box in screen coordinates (a stand-in at the window's corner when
+// the window has none).
+RECT SystemMenuBox(HWND hwnd) {
   Window* w = FromHandle(hwnd);
-  if (!w) return POINT{0, 0};
+  if (!w) return RECT{};
   RECT box = SysMenuBoxRect(w);
-  const RECT wr = WindowScreenRect(w);
   if (box.right <= box.left) box = RECT{0, 0, 0, GetSystemMetrics(SM_CYCAPTION)};
-  return POINT{wr.left + box.left, wr.top + box.bottom + 1};
+  const RECT wr = WindowScreenRect(w);
+  OffsetRect(&box, wr.left, wr.top);
+  return box;
 }
 
 void RunSystemMenu(HWND hwnd, bool keyboard, bool pressed) {
@@ -607,8 +617,9 @@ void RunSystemMenu(HWND hwnd, bool keyboard, bool pressed) {
   if (!sys) return;
   Tracker t(hwnd, false, true);
   Session session(t);
-  if (t.Start(sys, SystemMenuPlace(hwnd), keyboard, 0)) {
-    if (pressed) t.MarkPressed();
+  const RECT box = SystemMenuBox(hwnd);
+  if (t.Start(sys, POINT{box.left, box.bottom + 1}, keyboard, 0)) {
+    if (pressed) t.MarkPressed(box);
     t.Loop();
   }
   t.Finish();
