@@ -5,10 +5,7 @@
 // A password edit gives nothing away: it neither copies nor cuts.
 #include "platform/user/controls/edit_control.h"
 
-#if __has_include(<win16/clipboard.h>)
 #include <win16/clipboard.h>
-#define EDIT_HAS_CLIPBOARD 1
-#endif
 
 #include <cstring>
 #include <string>
@@ -16,7 +13,6 @@
 namespace platform::user::controls::edit {
 namespace {
 
-#ifdef EDIT_HAS_CLIPBOARD
 bool PutText(HWND owner, std::string_view text) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(text.size() + 1));
   if (!block) return false;
@@ -49,11 +45,6 @@ bool TakeText(HWND owner, std::string& out) {
   CloseClipboard();
   return ok;
 }
-#else
-// Built without the clipboard calls: nothing goes to or comes from a clipboard.
-bool PutText(HWND, std::string_view) { return false; }
-bool TakeText(HWND, std::string&) { return false; }
-#endif
 
 }  // namespace
 
