@@ -120,6 +120,24 @@ TEST_F(ClipboardTest, APaletteIsCopiedAndTheCallersOwnStaysValid) {
   DeleteObject(mine);
 }
 
+TEST_F(ClipboardTest, ABitmapIsCopiedWithItsBits) {
+  const BYTE rows[] = {0xF0, 0x00, 0x0F, 0x00};  // 8 x 2, one bit each, rows of two bytes
+  HBITMAP mine = CreateBitmap(8, 2, 1, 1, rows);
+  ASSERT_TRUE(OpenClipboard(a_));
+  EmptyClipboard();
+  ASSERT_EQ(SetClipboardData(CF_BITMAP, mine), mine);
+  HBITMAP theirs = reinterpret_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_NE(theirs, mine);
+  DeleteObject(mine);
+  BYTE bits[4] = {};
+  EXPECT_EQ(GetBitmapBits(theirs, sizeof bits, bits), LONG(sizeof bits));
+  EXPECT_EQ(std::memcmp(bits, rows, sizeof rows), 0);
+  EmptyClipboard();
+  EXPECT_EQ(GetBitmapBits(theirs, sizeof bits, bits), 0) << "the clipboard's copy is freed";
+  CloseClipboard();
+}
+
 TEST_F(ClipboardTest, DataPromisedWithNullIsRenderedByTheOwner) {
   Handlers()[a_] = [](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
     if (msg == WM_RENDERFORMAT && wParam == CF_TEXT) {

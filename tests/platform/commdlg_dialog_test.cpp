@@ -147,6 +147,18 @@ TEST_F(CommdlgDialog, FoldersTypesAndDrivesChangeWhatIsListed) {
   EXPECT_EQ(o.nFilterIndex, 1u);
 }
 
+TEST_F(CommdlgDialog, ADoubleClickedFileIsChosen) {
+  OPENFILENAME o = Record(kPictures, 1, OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
+  o.lpstrInitialDir = "C:\\PICS";
+  Run(o, {"command 1", "tick 1"}, [&](HWND dlg, int) {
+    HWND list = GetDlgItem(dlg, kFiles);
+    SendMessage(list, LB_SETCURSEL, 1, 0);  // old.bmp
+    SendMessage(dlg, WM_COMMAND, kFiles, MAKELPARAM(HandleToWord(list), LBN_DBLCLK));
+  });
+  EXPECT_TRUE(result_);
+  EXPECT_STREQ(o.lpstrFile, "C:\\PICS\\OLD.BMP");
+}
+
 TEST_F(CommdlgDialog, AMissingFileIsRefusedAndTheDialogStays) {
   OPENFILENAME o = Record(kPictures, 1, OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
   o.lpstrInitialDir = "C:\\PICS";

@@ -179,6 +179,7 @@ BOOL Choose(OPENFILENAME FAR* ofn, bool save) {
     EmitEvent(r, ofn->nFilterIndex, c);
   } else {
     c = RunFileDialog(r);
+    if (c.failed) g_error = CDERR_DIALOGFAILURE;
   }
   if (!c.chosen || !Deliver(*ofn, c)) return FALSE;
   if (!(ofn->Flags & OFN_NOCHANGEDIR)) ChangeFolder(c.path);

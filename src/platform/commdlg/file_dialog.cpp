@@ -331,6 +331,11 @@ Choice RunFileDialog(const Request& request) {
   s.pattern = PatternsOf(request, request.filterIndex);
   const int r = DialogBoxParam(nullptr, kTemplate, request.owner, FileDialogProc,
                                reinterpret_cast<LPARAM>(&s));
+  if (r == -1) {
+    Choice failed;
+    failed.failed = true;
+    return failed;
+  }
   if (r != IDOK) return Choice{};
   return s.choice;
 }

@@ -25,6 +25,7 @@ struct Request {
 
 struct Choice {
   bool chosen = false;
+  bool failed = false;  // the dialog could not be made
   std::string path;     // full DOS path
   int filterIndex = 0;
   bool readOnly = false;

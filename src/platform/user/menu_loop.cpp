@@ -689,6 +689,4 @@ int BarSelection(HWND hwnd) {
   return g_tracker && g_tracker->Owner() == hwnd ? g_tracker->BarSelected() : -1;
 }
 
-bool Tracking() { return g_tracker != nullptr; }
-
 }  // namespace platform::user::menus

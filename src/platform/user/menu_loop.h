@@ -17,7 +17,5 @@ bool TrackPopup(HMENU menu, HWND hwnd, int x, int y, UINT flags);
 
 // The entry of hwnd's bar drawn selected while its menu loop runs (-1: none).
 int BarSelection(HWND hwnd);
-// True while a menu loop runs.
-bool Tracking();
 
 }  // namespace platform::user::menus
