@@ -6,6 +6,8 @@
 
 #include "platform/kernel/clock.h"
 
+#include <algorithm>
+
 namespace edittest {
 namespace {
 
@@ -126,6 +128,51 @@ TEST_F(EditLook, PasswordCharactersAndDisabledText) {
   EXPECT_EQ(CountOf(kBlack, RECT{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}), 0);
   const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
   EXPECT_GT(CountOf(Rgb(GetRValue(grey), GetGValue(grey), GetBValue(grey)), b), 10) << "grey text";
+}
+
+TEST_F(EditLook, TheParentChoosesTheColoursWithCtlColor) {
+  HWND parent = Top(WS_POPUP | WS_VISIBLE, 300, 200, 300, 200);
+  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+  std::vector<int> kinds;
+  Handlers()[parent] = [&](HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg != WM_CTLCOLOR) return false;
+    kinds.push_back(HIWORD(lParam));
+    SetTextColor(reinterpret_cast<HDC>(wParam), RGB(255, 0, 0));
+    result = reinterpret_cast<LRESULT>(yellow);
+    return true;
+  };
+  HWND e = CreateWindow("EDIT", "Coloured", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 200, 40,
+                        parent, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  Pump();
+  const RECT r = ScreenRect(e);
+  EXPECT_FALSE(kinds.empty());
+  EXPECT_TRUE(std::all_of(kinds.begin(), kinds.end(), [](int k) { return k == CTLCOLOR_EDIT; }));
+  EXPECT_EQ(Pixel(r.right - 3, r.bottom - 3), Rgb(255, 255, 0)) << "the parent's brush";
+  EXPECT_GT(CountOf(Rgb(255, 0, 0), r), 20) << "the parent's text colour";
+  EXPECT_EQ(CountOf(kBlack, r), 0);
+  DestroyWindow(parent);
+  DeleteObject(yellow);
+}
+
+TEST_F(EditLook, TheCaretStaysAtTheEndOfAWrappedLineAfterEnd) {
+  HWND e = Make(ES_MULTILINE, kMessage, 10, 10, 230, 100);
+  SetFocus(e);
+  const std::vector<int> starts = LineStarts(e);
+  ASSERT_GE(starts.size(), 2u);
+  SetSel(e, 0, 0);
+  Keys({"End"});
+  EXPECT_EQ(Sel(e), std::make_pair(starts[1], starts[1])) << "the wrapped line ends where the next starts";
+  POINT caret{};
+  GetCaretPos(&caret);
+  const std::string first = TextOf(e).substr(0, size_t(starts[1]));
+  EXPECT_EQ(caret.y, 0) << "still on the first line";
+  EXPECT_EQ(caret.x, Extent(e, first)) << "after its hanging blank";
+  Keys({"Home"});
+  EXPECT_EQ(Sel(e), std::make_pair(0, 0)) << "Home from there: the same line's start";
+  SetSel(e, starts[1], starts[1]);
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.x, 0) << "the same position set by EM_SETSEL starts the next line";
+  EXPECT_EQ(caret.y, LineHeight(e));
 }
 
 // A host that does nothing: with one installed the caret blinks.

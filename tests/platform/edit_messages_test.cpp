@@ -247,6 +247,45 @@ TEST_F(EditMessages, ScrollingKeepsTheCaretInViewAndCountsLines) {
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 7) << "one line shows now";
 }
 
+TEST_F(EditMessages, ScrollBarMessagesScrollAndNotify) {
+  const int lh = LineHeight(Make(ES_MULTILINE, "", 0, 0, 10, 10, 300));
+  HWND e = Make(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, "0\r\n1\r\n2\r\n3\r\n4\r\n5", 10, 10, 120, 2 * lh);
+  struct Row {
+    WPARAM code;
+    int pos;
+    int first;
+  };
+  const Row rows[] = {{SB_LINEDOWN, 0, 1}, {SB_PAGEDOWN, 0, 3}, {SB_LINEUP, 0, 2},
+                      {SB_THUMBPOSITION, 4, 4}, {SB_TOP, 0, 0}};
+  for (const Row& r : rows) {
+    Commands().clear();
+    SendMessage(e, WM_VSCROLL, r.code, MAKELPARAM(WORD(r.pos), 0));
+    EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), r.first) << "code " << r.code;
+    EXPECT_EQ(Codes(), (std::vector<int>{EN_VSCROLL})) << "code " << r.code;
+    EXPECT_EQ(GetScrollPos(e, SB_VERT), r.first) << "the bar follows";
+  }
+  Commands().clear();
+  SendMessage(e, WM_VSCROLL, SB_LINEUP, 0);  // already at the top
+  EXPECT_TRUE(Codes().empty()) << "no scrolling, no notification";
+}
+
+TEST_F(EditMessages, SetHandleGivesTheEditItsText) {
+  HWND e = Make(ES_MULTILINE, "before");
+  HGLOBAL mine = GlobalAlloc(GMEM_MOVEABLE, 16);
+  std::memcpy(GlobalLock(mine), "from\nblock", 11);
+  static_cast<char*>(GlobalLock(mine))[11] = 0;
+  GlobalUnlock(mine);
+  GlobalUnlock(mine);
+  SendMessage(e, EM_SETHANDLE, reinterpret_cast<WPARAM>(mine), 0);
+  EXPECT_EQ(TextOf(e), "from\r\nblock");
+  EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
+  HGLOBAL h = reinterpret_cast<HGLOBAL>(SendMessage(e, EM_GETHANDLE, 0, 0));
+  ASSERT_NE(h, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "from\r\nblock");
+  GlobalUnlock(h);
+  DestroyWindow(e);  // the edit frees the block it was given
+}
+
 TEST_F(EditMessages, StylesShapeWhatGoesIn) {
   struct Row {
     DWORD style;

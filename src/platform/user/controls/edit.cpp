@@ -218,7 +218,8 @@ LRESULT OnSetHandle(EditState& s, WPARAM wParam, LPARAM) {
   if (!p) return 0;
   const std::string text(p, strnlen(p, size));
   GlobalUnlock(h);
-  if (!SetText(s, text)) return 0;
+  const HWND hwnd = s.hwnd;
+  if (!SetText(s, text) || !Alive(hwnd, &s)) return 0;
   s.handle = h;
   s.handleCurrent = false;
   return 0;
