@@ -97,6 +97,10 @@ $cd_box answer=ok
 $cd_box answer=cancel
 exit code=0" "$out"
 check "CD prompt: status" 0 "$status"
+# Unanswered, the prompt takes its default (OK) every time: the run is stopped, not hung.
+run cdloop "$work/c" "$cd_ini" ''
+check "CD prompt without answers: status" 1 "$status"
+check "CD prompt without answers: why" 1 "$(grep -c 'keeps coming back' "$work/cdloop.err")"
 
 # ---- Alt+X ends the program; the commands after it are not run ----------------------
 run altx "$work/c" "" 'key Alt+X

@@ -131,6 +131,38 @@ TEST_F(AccelTest, ReleasingAltAfterAnAltAcceleratorLeavesTheMenuClosed) {
   EXPECT_EQ(Sequence(main_, {WM_INITMENU}).size(), 1u);
 }
 
+TEST_F(AccelTest, ACommandInTheMenuFollowsItsStateAfterInitMenu) {
+  table_ = CreateAcceleratorTable(kTable, int(std::size(kTable)));
+  HMENU bar = CreateMenu();
+  HMENU edit = CreatePopupMenu();
+  AppendMenu(edit, MF_STRING, 115, "&Undo\tCtrl-Z");
+  AppendMenu(bar, MF_POPUP, UINT(uintptr_t(edit)), "&Edit");
+  SetMenu(main_, bar);
+  bool canUndo = false;
+  Handlers()[main_] = [&](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (msg != WM_INITMENU) return false;
+    EnableMenuItem(HMENU(wParam), 115, MF_BYCOMMAND | (canUndo ? MF_ENABLED : MF_GRAYED));
+    result = 0;
+    return true;
+  };
+  struct Case {
+    bool canUndo;
+    std::vector<WPARAM> commands;
+  };
+  for (const Case& c : {Case{false, {}}, Case{true, {115}}, Case{false, {}}}) {
+    canUndo = c.canUndo;
+    Log().clear();
+    Press('Z', true, false, false);
+    EXPECT_EQ(Sequence(main_, {WM_INITMENU}).size(), 1u) << "the menu is brought up to date";
+    EXPECT_EQ(Commands(), c.commands) << (c.canUndo ? "enabled" : "grayed");
+  }
+  // A command the menu does not hold is sent as it is, without WM_INITMENU.
+  Log().clear();
+  Press(VK_F5, false, false, false);
+  EXPECT_TRUE(Sequence(main_, {WM_INITMENU}).empty());
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{500}));
+}
+
 TEST_F(AccelTest, TablesFromTheRegistryAndBadArguments) {
   resources::RegisterAccelerators("MAIN_ACCEL", resources::AcceleratorTable{{
                                                     {FVIRTKEY | FALT, 'X', 103},

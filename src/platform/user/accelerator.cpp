@@ -7,6 +7,10 @@
 // with bit 29 set). A character entry takes WM_CHAR (WM_SYSCHAR with FALT) of its
 // character. The first entry that matches wins, so a later entry for the same key is
 // never reached.
+//
+// A command that stands in the window's menu bar goes through the menu's state, as a
+// choice from the menu would: the window gets WM_INITMENU first (so it can gray what
+// does not apply now), and a command that is then grayed or disabled is not sent.
 #include "platform/user/menu_dump.h"
 
 #include <win16/menus.h>
@@ -94,6 +98,11 @@ int WINAPI TranslateAccelerator(HWND hwnd, HACCEL haccel, MSG FAR* lpmsg) {
     // knows that Alt was not pressed alone, so releasing Alt after Alt+P does not open
     // the menu bar.
     if (IsWindow(lpmsg->hwnd)) DefWindowProc(lpmsg->hwnd, WM_KEYDOWN, 0, 0);
+    if (HMENU menu = GetMenu(hwnd); menu && GetMenuState(menu, a.cmd, MF_BYCOMMAND) != UINT(-1)) {
+      SendMessage(hwnd, WM_INITMENU, WPARAM(menu), 0);
+      if (!IsWindow(hwnd)) return 1;
+      if (GetMenuState(menu, a.cmd, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) return 1;
+    }
     SendMessage(hwnd, WM_COMMAND, WPARAM(a.cmd), MAKELPARAM(0, 1));
     return 1;
   }

@@ -23,11 +23,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace platform::user {
 namespace {
+
+// Boxes answered by their default button one after another, with no answer queued,
+// before an unattended run is taken to be stuck.
+constexpr int kMaxUnansweredBoxes = 1000;
 
 struct ButtonKind {
   int id;
@@ -237,9 +242,19 @@ int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
   const int defaultId = box.type->buttons[size_t(DefaultIndex(fuStyle, *box.type))].id;
   box.scripted = Unattended() || platform::script::Active();
   if (box.scripted) {
+    // Unattended, a program that asks again and again whatever it is told (a prompt
+    // repeated while its default is taken) would never end: stop the run instead.
+    static int unansweredInARow = 0;
     box.scriptAnswer = defaultId;
     if (std::optional<std::string> a = TakeMessageAnswer()) {
+      unansweredInARow = 0;
       if (int id = AnswerFor(box, *a)) box.scriptAnswer = id;
+    } else if (++unansweredInARow > kMaxUnansweredBoxes) {
+      std::fprintf(stderr, "message box \"%s\" keeps coming back with no answer queued; stopping\n",
+                   caption.c_str());
+      std::fflush(stdout);
+      std::fflush(stderr);
+      std::_Exit(1);
     }
   }
   auto report = [&](int answer) {
