@@ -4,6 +4,8 @@
 // from start to end.
 #include "edit_test_fixture.h"
 
+#include "platform/kernel/clock.h"
+
 #include <win16/clipboard.h>
 
 #include <algorithm>
@@ -163,6 +165,30 @@ TEST_F(EditInput, TheMouseSelectsByPressDragDoubleClickAndShiftClick) {
   platform::user::InjectKey(VK_SHIFT, false);
   Pump();
   EXPECT_EQ(Sel(e), std::make_pair(4, 16));
+}
+
+TEST_F(EditInput, AHeldDragPastTheBottomScrollsALineAtATime) {
+  const int lh = LineHeight(Make(ES_MULTILINE, "", 0, 0, 10, 10, 300));
+  HWND e = Make(ES_MULTILINE | ES_AUTOVSCROLL, "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9", 10, 10,
+                100, 3 * lh);
+  const POINT top = ScreenPoint(e, 1, lh / 2), below = ScreenPoint(e, 1, 3 * lh + 40);
+  Press(top.x, top.y);
+  platform::user::InjectMouseMove(below.x, below.y);
+  Pump();
+  auto first = [&] { return int(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  EXPECT_EQ(first(), 1) << "one line past the bottom, however far the mouse went";
+  EXPECT_EQ(Sel(e), std::make_pair(0, 9));
+  for (int expected : {2, 3, 4}) {
+    platform::clock::Advance(100);
+    Pump();
+    EXPECT_EQ(first(), expected) << "held still, a line each 100 ms";
+  }
+  Release(below.x, below.y);
+  Pump();
+  platform::clock::Advance(500);
+  Pump();
+  EXPECT_EQ(first(), 4) << "released: no more scrolling";
+  EXPECT_EQ(Sel(e), std::make_pair(0, 18));
 }
 
 TEST_F(EditInput, ClipboardRoundTripKeepsCrLf) {

@@ -39,6 +39,7 @@ LRESULT OnCreate(EditState& s, WPARAM, LPARAM lParam) {
 }
 
 LRESULT OnDestroy(EditState& s, WPARAM, LPARAM) {
+  StopTracking(s);
   if (s.focused) {
     HideCaret(s.hwnd);
     DestroyCaret();
@@ -142,6 +143,11 @@ LRESULT OnSysChar(EditState& s, WPARAM wParam, LPARAM lParam) {
 template <UINT Msg>
 LRESULT OnMouseMessage(EditState& s, WPARAM wParam, LPARAM lParam) {
   return OnMouse(s, Msg, wParam, lParam);
+}
+
+LRESULT OnTimer(EditState& s, WPARAM wParam, LPARAM lParam) {
+  if (wParam == kTrackTimer) return OnTrackTimer(s);
+  return DefWindowProc(s.hwnd, WM_TIMER, wParam, lParam);
 }
 
 template <UINT Msg>
@@ -391,6 +397,7 @@ constexpr Entry kHandlers[] = {
     {WM_LBUTTONUP, OnMouseMessage<WM_LBUTTONUP>},
     {WM_LBUTTONDBLCLK, OnMouseMessage<WM_LBUTTONDBLCLK>},
     {WM_MOUSEMOVE, OnMouseMessage<WM_MOUSEMOVE>},
+    {WM_TIMER, OnTimer},
     {WM_VSCROLL, OnScrollMessage<WM_VSCROLL>},
     {WM_HSCROLL, OnScrollMessage<WM_HSCROLL>},
     {WM_CUT, OnCut},

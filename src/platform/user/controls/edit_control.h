@@ -56,6 +56,7 @@ struct EditState {
   bool modified = false;
   bool focused = false;
   bool tracking = false;  // a mouse selection in progress (the mouse is captured)
+  POINT trackPoint{};     // where the mouse was last seen meanwhile
   bool creating = true;   // WM_CREATE has not returned: no notifications yet
   char passwordChar = '*';
   EditUndo undo;
@@ -131,9 +132,14 @@ void GainFocus(EditState& s);
 void LoseFocus(EditState& s);
 
 // ---- edit_input.cpp -----------------------------------------------------------------------------
+// While a mouse selection is held outside the text, this timer scrolls a step at a time.
+constexpr UINT kTrackTimer = 0x4544;
+constexpr UINT kTrackInterval = 100;
 LRESULT OnKeyDown(EditState& s, WPARAM vk);
 LRESULT OnChar(EditState& s, WPARAM ch);
 LRESULT OnMouse(EditState& s, UINT msg, WPARAM keys, LPARAM lParam);
+LRESULT OnTrackTimer(EditState& s);
+void StopTracking(EditState& s);
 LRESULT OnScroll(EditState& s, UINT msg, WPARAM code, LPARAM lParam);
 UINT DialogCode(const EditState& s, const MSG* msg);
 

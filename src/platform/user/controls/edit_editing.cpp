@@ -34,12 +34,12 @@ bool FitsBox(const EditState& s, int start, int end, std::string_view ins) {
   candidate.reserve(s.text.size() + ins.size());
   candidate.append(s.text, 0, size_t(start)).append(ins).append(s.text, size_t(end));
   const int width = s.format.right - s.format.left;
-  const std::vector<Line> lines = LayOut(candidate, s.metrics, s.Wraps() ? width : 0, multiline);
   if (!multiline) {
     int x = 0;
     for (char c : candidate) x += s.metrics.Width(c, x);
     return x <= width;
   }
+  const std::vector<Line> lines = LayOut(candidate, s.metrics, s.Wraps() ? std::max(1, width) : 0, true);
   return int(lines.size()) <= FullLines(s);
 }
 

@@ -9,8 +9,8 @@
 //
 // Mouse: a press puts the caret at the character boundary nearest to it (Shift+press
 // extends the selection) and captures the mouse while the button is down, so that
-// dragging selects, also past the edges (the text scrolls); a double click selects
-// the word.
+// dragging selects; held past an edge, the selection grows a line (or a character)
+// at a time as the text scrolls. A double click selects the word.
 #include "platform/user/controls/control_support.h"
 #include "platform/user/controls/edit_control.h"
 #include "platform/user/controls/edit_text.h"
@@ -83,6 +83,23 @@ void TypeChar(EditState& s, char c) {
   InsertText(s, std::string_view(&c, 1), InsertKind::Typed);
 }
 
+bool OutsideText(const EditState& s, POINT p) {
+  const RECT& f = s.format;
+  return p.x < f.left || p.x >= f.right || (s.Multiline() && (p.y < f.top || p.y >= f.bottom));
+}
+
+// Extends the selection to p, reaching no further than one line or character past
+// the text shown, so that scrolling goes a step at a time.
+void ExtendTo(EditState& s, POINT p) {
+  const RECT& f = s.format;
+  const int bottom = f.top + FullLines(s) * s.lineHeight;
+  p.x = std::clamp(p.x, int(f.left) - s.aveWidth, int(f.right) + s.aveWidth);
+  p.y = std::clamp(p.y, int(f.top) - 1, bottom);
+  bool atLineEnd = false;
+  const int pos = PosFromPoint(s, p, atLineEnd);
+  if (pos != s.caret) MoveTo(s, pos, true, atLineEnd);
+}
+
 }  // namespace
 
 LRESULT OnKeyDown(EditState& s, WPARAM vk) {
@@ -130,6 +147,24 @@ LRESULT OnChar(EditState& s, WPARAM ch) {
   }
 }
 
+
+void StopTracking(EditState& s) {
+  if (!s.tracking) return;
+  s.tracking = false;
+  KillTimer(s.hwnd, kTrackTimer);
+  if (GetCapture() == s.hwnd) ReleaseCapture();
+}
+
+LRESULT OnTrackTimer(EditState& s) {
+  if (!s.tracking || GetCapture() != s.hwnd) {
+    StopTracking(s);
+    return 0;
+  }
+  if (OutsideText(s, s.trackPoint)) ExtendTo(s, s.trackPoint);
+  else KillTimer(s.hwnd, kTrackTimer);
+  return 0;
+}
+
 LRESULT OnMouse(EditState& s, UINT msg, WPARAM keys, LPARAM lParam) {
   const POINT p = PointOf(lParam);
   bool atLineEnd = false;
@@ -143,24 +178,23 @@ LRESULT OnMouse(EditState& s, UINT msg, WPARAM keys, LPARAM lParam) {
       const int pos = PosFromPoint(s, p, atLineEnd);
       MoveTo(s, pos, (keys & MK_SHIFT) != 0, atLineEnd);
       s.tracking = true;
+      s.trackPoint = p;
       SetCapture(s.hwnd);
       return 0;
     }
-    case WM_MOUSEMOVE: {
+    case WM_MOUSEMOVE:
       if (!s.tracking) return 0;
       if (!(keys & MK_LBUTTON) || GetCapture() != s.hwnd) {
-        s.tracking = false;  // the capture went elsewhere
+        StopTracking(s);  // the capture went elsewhere
         return 0;
       }
-      const int pos = PosFromPoint(s, p, atLineEnd);
-      if (pos != s.caret) MoveTo(s, pos, true, atLineEnd);
+      s.trackPoint = p;
+      ExtendTo(s, p);
+      if (OutsideText(s, p)) SetTimer(s.hwnd, kTrackTimer, kTrackInterval, nullptr);
+      else KillTimer(s.hwnd, kTrackTimer);
       return 0;
-    }
     case WM_LBUTTONUP:
-      if (s.tracking) {
-        s.tracking = false;
-        if (GetCapture() == s.hwnd) ReleaseCapture();
-      }
+      StopTracking(s);
       return 0;
     case WM_LBUTTONDBLCLK: {
       int start = 0, end = 0;

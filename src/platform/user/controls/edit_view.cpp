@@ -247,10 +247,7 @@ void GainFocus(EditState& s) {
 
 void LoseFocus(EditState& s) {
   s.focused = false;
-  if (s.tracking) {
-    s.tracking = false;
-    if (GetCapture() == s.hwnd) ReleaseCapture();
-  }
+  StopTracking(s);
   HideCaret(s.hwnd);
   DestroyCaret();
   if (s.HasSelection()) Redraw(s);
