@@ -32,6 +32,9 @@ struct FfmpegCase {
   size_t emptyFrames;       // dropped frames written as empty chunks
 };
 
+// Test names and failure messages show the file, not the bytes of the record.
+void PrintTo(const FfmpegCase& c, std::ostream* os) { *os << c.file; }
+
 const FfmpegCase kCases[] = {
     {"raw.mov", "-c:v rawvideo -pix_fmt rgb24 -c:a pcm_u8 -f mov", "raw ", 24, 8, "u8", 0},
     {"cvid.mov", "-c:v cinepak -c:a pcm_s16le -f mov", "cvid", 24, 16, "s16le", 0},

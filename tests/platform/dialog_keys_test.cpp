@@ -141,6 +141,25 @@ TEST_F(DialogKeys, MnemonicsPressButtonsOrFocusWhatFollowsALabel) {
   }
 }
 
+TEST_F(DialogTest, AnAmpersandTypedIntoAnEditIsNoMnemonic) {
+  Dialog t = KeysTemplate();
+  t.items = {PushButton("&Apply", kApply, 140, 6, 50, 14), EditText(50, 10, 10, 100, 12)};
+  HWND d = Open("EDITMNEMONIC", t);
+  ASSERT_NE(d, nullptr);
+  SetDlgItemText(d, 50, "&Go");
+  SendMessage(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, kApply)), TRUE);
+  PumpDialog(d);
+  Commands().clear();
+  Key("Alt+G");
+  PumpDialog(d);
+  EXPECT_EQ(GetFocus(), GetDlgItem(d, kApply));
+  EXPECT_TRUE(Commands().empty());
+  Key("Alt+A");  // the button's own mnemonic still works
+  PumpDialog(d);
+  ASSERT_EQ(Commands().size(), 1u);
+  EXPECT_EQ(Commands()[0].id, kApply);
+}
+
 TEST_F(DialogKeys, EnterPressesTheDefaultOrTheFocusedPushButton) {
   EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
   FocusOn(kSmall);

@@ -76,6 +76,9 @@ struct Variant {
   LONG size;
 };
 
+// Test names and failure messages show the buffering, not the bytes of the record.
+void PrintTo(const Variant& v, std::ostream* os) { *os << int(v.kind) << "/" << v.size; }
+
 class MmioBufferTest : public kerneltest::KernelTest, public ::testing::WithParamInterface<Variant> {
  protected:
   void SetUp() override {

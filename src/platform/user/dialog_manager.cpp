@@ -78,6 +78,10 @@ HWND FindMnemonic(HWND dialog, HWND from, char ch) {
     HWND c = list[size_t(((start < 0 ? -1 : start) + k + n) % n)];
     if (!Usable(c)) continue;
     const UINT code = CodeOf(c, nullptr);
+    // Only buttons and labels carry mnemonics: an '&' typed into an edit is text.
+    if (!(code & (DLGC_BUTTON | DLGC_STATIC | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON |
+                  DLGC_RADIOBUTTON)))
+      continue;
     if ((code & DLGC_STATIC) && (StyleOf(c) & SS_NOPREFIX) && !(code & DLGC_BUTTON)) continue;
     if (MnemonicOf(TextOf(c)) == want) return c;
   }
