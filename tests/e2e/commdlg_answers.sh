@@ -6,15 +6,7 @@
 set -u
 build=$3
 demo=$build/tests/programs/menu_demo
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s:\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/lib/common.bash"
 mkdir -p "$work/c/pics" "$work/d"
 printf 'BM' >"$work/c/pics/FACE.BMP"
 printf 'mac' >"$work/d/OLD.MAC"

@@ -7,15 +7,7 @@
 set -u
 build=$3
 demo=$build/tests/programs/edit_demo
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1: expected '$2', got '$3'"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/lib/common.bash"
 run() {  # run SCRIPT-FILE: standard output to out.txt, the exit status returned
   (cd "$work" && "$demo" --headless --screen 640x480 --script "$1") >"$work/out.txt" 2>"$work/err.txt"
 }

@@ -5,16 +5,7 @@
 set -u
 build=$3
 demo=$build/tests/programs/menu_demo
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s:\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
-pixel() { stream -map rgb -storage-type char -extract "1x1+$2+$3" "$1" - | od -An -tx1 | tr -d ' \n'; }
+. "$(dirname "$0")/lib/common.bash"
 
 # The window is at 0,0, 640 x 480: the bar's row is y 24..41, "&File" starts at x 5;
 # its pop-up's client area starts at 6,43 with items 18 pixels high, separators 8.

@@ -4,18 +4,8 @@
 # and do not close it; a missing picture shows no box.
 set -u
 prog_dir=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %s\n  got:      %s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/lib/common.bash"
 export MIRABEL_LOCK_DIR=$work/locks
-# The colour of one pixel as six hex digits, read by ImageMagick.
-pixel() { stream -map rgb -storage-type char -extract "1x1+$2+$3" "$1" - | od -An -tx1 | tr -d ' \n'; }
 
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }

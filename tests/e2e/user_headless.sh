@@ -5,17 +5,7 @@
 set -u
 build=$3
 demo=$build/tests/programs/user_demo
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1: expected '$2', got '$3'"
-    fail=1
-  fi
-}
-# The colour of one pixel as six hex digits, read by ImageMagick.
-pixel() { stream -map rgb -storage-type char -extract "1x1+$2+$3" "$1" - | od -An -tx1 | tr -d ' \n'; }
+. "$(dirname "$0")/lib/common.bash"
 
 cat >"$work/script.txt" <<SCRIPT
 # the first picture: nothing done yet

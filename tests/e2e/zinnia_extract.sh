@@ -5,15 +5,7 @@
 set -u
 prog_dir=$1
 zinnia=$prog_dir/zinnia
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1: expected '$2', got '$3'"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/lib/common.bash"
 
 python3 - "$work" <<'PY'
 import struct, sys
