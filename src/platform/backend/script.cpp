@@ -1,8 +1,11 @@
 #include "platform/backend/script.h"
 
+#include "platform/gdi/ansi_charset.h"
+
 #include <win16/user.h>
 
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <strings.h>
 
@@ -10,6 +13,31 @@ namespace platform::backend {
 namespace {
 
 using Kind = ScriptCommand::Kind;
+
+// The script's UTF-8 text in the program's 8-bit characters; nullopt with the reason
+// for what is no UTF-8 or has no such character.
+std::optional<std::string> AnsiOfUtf8(std::string_view text, std::string& error) {
+  std::string out;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t at = pos;
+    const std::optional<char32_t> cp = gdi::NextUtf8(text, pos);
+    if (!cp) {
+      error = "type: the text is not UTF-8 (byte " + std::to_string(at + 1) + ")";
+      return std::nullopt;
+    }
+    const std::optional<BYTE> ch = gdi::AnsiOfUnicode(*cp);
+    if (!ch) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", unsigned(*cp));
+      std::string shown;
+      gdi::AppendUtf8(shown, *cp);
+      error = "type: '" + shown + "' (" + hex + ") is no character of the Windows-1252 code page";
+      return std::nullopt;
+    }
+    out += char(*ch);
+  }
+  return out;
+}
 
 struct KeyName {
   const char* name;
@@ -209,7 +237,8 @@ ParsedLine ParseScriptLine(std::string_view line, int lineNumber, int screenWidt
     c.kind = Kind::Type;
     std::string_view rest = body.substr(4);
     if (!rest.empty()) rest.remove_prefix(1);  // the one blank after the verb
-    c.text = std::string(rest);
+    if (auto text = AnsiOfUtf8(rest, p.error)) c.text = std::move(*text);
+    else ok = false;
   } else if (verb == "command") {
     c.kind = Kind::Command;
     if (!ParseLong(NextWord(p.rest), 0, 0xFFFF, c.number)) fail("command needs a number 0..65535");

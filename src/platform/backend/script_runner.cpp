@@ -51,31 +51,6 @@ Typing KeyForChar(unsigned char c) {
   return {};
 }
 
-// The characters of UTF-8 text as the program's 8-bit (Latin-1) characters; what has
-// no such character becomes '?', a byte that is no UTF-8 stays as it is.
-std::vector<unsigned char> ToLatin1(const std::string& text) {
-  std::vector<unsigned char> out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
-    bool valid = extra > 0 && i + extra < text.size();
-    unsigned long cp = c & (0x3Fu >> extra);
-    for (size_t k = 1; valid && k <= extra; ++k) {
-      const unsigned char d = static_cast<unsigned char>(text[i + k]);
-      valid = (d & 0xC0) == 0x80;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    out.push_back(cp <= 0xFF ? static_cast<unsigned char>(cp) : '?');
-    i += extra + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string> LineSource::NextLine() {
@@ -289,7 +264,8 @@ void ScriptRunner::QueueKey(const KeyChord& key) {
 }
 
 void ScriptRunner::QueueText(const std::string& text) {
-  for (unsigned char c : ToLatin1(text)) {
+  for (char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     const Typing t = KeyForChar(c);
     if (!t.vk) {
       Queue([c] { user::InjectChar(c); });

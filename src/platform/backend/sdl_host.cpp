@@ -1,5 +1,6 @@
 #include "platform/backend/sdl_host.h"
 
+#include "platform/gdi/ansi_charset.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace platform::backend {
 namespace {
@@ -67,7 +69,29 @@ SDL_SystemCursor SystemCursorOf(int shape) {
   }
 }
 
+// The text of the first text-input event waiting in the queue, if any.
+std::optional<std::string> PendingText() {
+  SDL_Event e;
+  if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return std::nullopt;
+  return std::string(e.text.text);
+}
+
 }  // namespace
+
+std::string CharsOfTextInput(std::string_view utf8, bool keyTyped) {
+  std::string out;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const std::optional<char32_t> cp = gdi::NextUtf8(utf8, pos);
+    if (!cp) {
+      ++pos;  // no UTF-8: skipped
+      continue;
+    }
+    if (*cp < 0x20 || *cp == 0x7F) continue;  // control keys come as keys
+    if (*cp < 0x80 && keyTyped) continue;
+    if (const std::optional<BYTE> ch = gdi::AnsiOfUnicode(*cp)) out += char(*ch);
+  }
+  return out;
+}
 
 struct SdlHost::Impl {
   SDL_Window* window = nullptr;
@@ -79,6 +103,13 @@ struct SdlHost::Impl {
   Uint32 lastPresent = 0;
   std::map<int, SDL_Cursor*> cursors;
   std::string title;
+  // The last key pressed typed its character through the US key mapping: its
+  // text-input event repeats it.
+  bool keyTyped = false;
+  // Keys whose character the mapping would get wrong (another layout, AltGr, a dead
+  // key before): their text-input event types instead, and the key itself is kept
+  // from the program.
+  std::set<SDL_Keycode> textOnlyKeys;
 
   ~Impl() {
     for (auto& c : cursors) SDL_FreeCursor(c.second);
@@ -132,12 +163,42 @@ struct SdlHost::Impl {
         break;
       }
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (UINT vk = VirtualKeyOf(e.key.keysym.sym)) user::InjectKey(vk, e.type == SDL_KEYDOWN);
+        KeyDown(e.key.keysym);
         break;
+      case SDL_KEYUP:
+        if (textOnlyKeys.erase(e.key.keysym.sym)) break;
+        if (UINT vk = VirtualKeyOf(e.key.keysym.sym)) user::InjectKey(vk, false);
+        break;
+      case SDL_TEXTINPUT: {
+        const std::string chars = CharsOfTextInput(e.text.text, keyTyped);
+        keyTyped = false;
+        for (char c : chars) user::InjectChar(BYTE(c));
+        break;
+      }
       default:
         break;
     }
+  }
+
+  void KeyDown(const SDL_Keysym& k) {
+    keyTyped = false;
+    const UINT vk = VirtualKeyOf(k.sym);
+    if (!vk) return;
+    const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+    const bool alt = (k.mod & KMOD_ALT) != 0;
+    const BYTE ch = user::CharOfKey(vk, (k.mod & KMOD_SHIFT) != 0, ctrl, (k.mod & KMOD_CAPS) != 0);
+    if (ch >= 0x20 && !ctrl && !alt) {
+      // SDL queues a key's text right after the key itself.
+      if (std::optional<std::string> text = PendingText()) {
+        if (*text != std::string(1, char(ch)) && !text->empty()) {
+          textOnlyKeys.insert(k.sym);
+          return;
+        }
+      }
+    }
+    textOnlyKeys.erase(k.sym);
+    keyTyped = ch != 0 || ctrl || alt;  // with Ctrl or Alt the key's own message stands
+    user::InjectKey(vk, true);
   }
 
   // Keys let go while another window had the keyboard never report their release.
@@ -196,6 +257,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(int width, int height, const std::string&
     return nullptr;
   }
   host->runner_ = std::move(runner);
+  SDL_StartTextInput();  // typed characters of any keyboard layout
   im.Present();
   return host;
 }

@@ -8,8 +8,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::backend {
+
+// The characters (Windows-1252 bytes) an SDL text-input event gives as WM_CHAR: what
+// the code page has, without control characters; without ASCII when keyTyped (the key
+// just pressed typed it through the key mapping already).
+std::string CharsOfTextInput(std::string_view utf8, bool keyTyped);
 
 class SdlHost : public user::Host {
  public:

@@ -1,5 +1,7 @@
 #include "platform/gdi/font_library.h"
 
+#include "platform/gdi/ansi_charset.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -43,17 +45,6 @@ std::string Lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-// Windows-1252 characters 0x80..0x9F in Unicode (0 where the code page has none).
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-FT_ULong UnicodeOf(BYTE ch) {
-  if (ch >= 0x80 && ch < 0xA0 && kCp1252High[ch - 0x80]) return kCp1252High[ch - 0x80];
-  return ch;
 }
 
 // One face of a registered file.
@@ -298,7 +289,7 @@ struct RealizedFont::Impl {
 
   FT_UInt GlyphIndex(BYTE ch) const {
     if (raster) return FT_Get_Char_Index(face, ch);
-    return FT_Get_Char_Index(face, UnicodeOf(ch));
+    return FT_Get_Char_Index(face, UnicodeOfAnsi(ch));  // TrueType maps Unicode
   }
 
   Glyph Render(BYTE ch) const {

@@ -1,5 +1,7 @@
 #include "script_events.h"
 
+#include "platform/gdi/ansi_charset.h"
+
 #include <win16/platform.h>
 
 #include <cstdio>
@@ -22,7 +24,7 @@ std::string Quote(std::string_view text) {
       case '\t': out += "\\t"; break;
       case '"': out += "\\\""; break;
       case '\r': break;  // a CR LF pair prints as one line break
-      default: out += c;
+      default: gdi::AppendUtf8(out, gdi::UnicodeOfAnsi(BYTE(c)));  // readers get UTF-8
     }
   }
   out += '"';
