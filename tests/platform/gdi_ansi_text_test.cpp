@@ -1,12 +1,13 @@
 #include "gdi_test_support.h"
 
-#include "platform/gdi/ansi_charset.h"
+#include "platform/kernel/ansi_charset.h"
 
 #include <string>
 #include <vector>
 
 using gditest::Canvas;
 namespace gdi = platform::gdi;
+namespace ansi = platform::ansi;
 
 namespace {
 
@@ -50,16 +51,16 @@ TEST(AnsiCharset, BytesAndCodePoints) {
                         {0x99, 0x2122},   {0x9F, 0x0178}, {0xA0, 0xA0},   {0xE9, 0xE9},
                         {0xFF, 0xFF}};
   for (const Case& c : cases) {
-    EXPECT_EQ(gdi::UnicodeOfAnsi(c.byte), c.cp) << int(c.byte);
-    EXPECT_EQ(gdi::AnsiOfUnicode(c.cp), std::optional<BYTE>(c.byte)) << int(c.byte);
+    EXPECT_EQ(ansi::UnicodeOfAnsi(c.byte), c.cp) << int(c.byte);
+    EXPECT_EQ(ansi::AnsiOfUnicode(c.cp), std::optional<BYTE>(c.byte)) << int(c.byte);
   }
   // Every byte comes back from its code point.
-  for (int b = 0; b < 256; ++b) EXPECT_EQ(gdi::AnsiOfUnicode(gdi::UnicodeOfAnsi(BYTE(b))), BYTE(b));
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(ansi::AnsiOfUnicode(ansi::UnicodeOfAnsi(BYTE(b))), BYTE(b));
   // Characters the code page lacks, and the C1 controls whose bytes carry others.
   for (char32_t cp : {char32_t(0x100), char32_t(0x263A), char32_t(0x1F600), char32_t(0x80),
                       char32_t(0x99)})
-    EXPECT_FALSE(gdi::AnsiOfUnicode(cp)) << unsigned(cp);
-  EXPECT_EQ(gdi::AnsiToUtf8("No\xEBl \x80 \x93x\x94"),
+    EXPECT_FALSE(ansi::AnsiOfUnicode(cp)) << unsigned(cp);
+  EXPECT_EQ(ansi::AnsiToUtf8("No\xEBl \x80 \x93x\x94"),
             "No\xC3\xABl \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D");
 }
 
@@ -84,13 +85,13 @@ TEST(AnsiCharset, Utf8Decoding) {
   for (const Case& c : cases) {
     std::vector<char32_t> got;
     size_t pos = 0;
-    while (auto cp = gdi::NextUtf8(c.text, pos)) got.push_back(*cp);
+    while (auto cp = ansi::NextUtf8(c.text, pos)) got.push_back(*cp);
     EXPECT_EQ(got, c.chars) << c.text;
     EXPECT_EQ(pos == c.text.size(), c.whole) << c.text;
   }
   std::string out;
   for (char32_t cp : {char32_t(U'x'), char32_t(0xE9), char32_t(0x20AC), char32_t(0x1F600)})
-    gdi::AppendUtf8(out, cp);
+    ansi::AppendUtf8(out, cp);
   EXPECT_EQ(out, "x\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 

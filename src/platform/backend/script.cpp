@@ -1,6 +1,6 @@
 #include "platform/backend/script.h"
 
-#include "platform/gdi/ansi_charset.h"
+#include "platform/kernel/ansi_charset.h"
 
 #include <win16/user.h>
 
@@ -20,17 +20,17 @@ std::optional<std::string> AnsiOfUtf8(std::string_view text, std::string& error)
   std::string out;
   for (size_t pos = 0; pos < text.size();) {
     const size_t at = pos;
-    const std::optional<char32_t> cp = gdi::NextUtf8(text, pos);
+    const std::optional<char32_t> cp = ansi::NextUtf8(text, pos);
     if (!cp) {
       error = "type: the text is not UTF-8 (byte " + std::to_string(at + 1) + ")";
       return std::nullopt;
     }
-    const std::optional<BYTE> ch = gdi::AnsiOfUnicode(*cp);
+    const std::optional<BYTE> ch = ansi::AnsiOfUnicode(*cp);
     if (!ch) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "U+%04X", unsigned(*cp));
       std::string shown;
-      gdi::AppendUtf8(shown, *cp);
+      ansi::AppendUtf8(shown, *cp);
       error = "type: '" + shown + "' (" + hex + ") is no character of the Windows-1252 code page";
       return std::nullopt;
     }

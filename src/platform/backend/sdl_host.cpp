@@ -1,6 +1,6 @@
 #include "platform/backend/sdl_host.h"
 
-#include "platform/gdi/ansi_charset.h"
+#include "platform/kernel/ansi_charset.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
@@ -81,14 +81,14 @@ std::optional<std::string> PendingText() {
 std::string CharsOfTextInput(std::string_view utf8, bool keyTyped) {
   std::string out;
   for (size_t pos = 0; pos < utf8.size();) {
-    const std::optional<char32_t> cp = gdi::NextUtf8(utf8, pos);
+    const std::optional<char32_t> cp = ansi::NextUtf8(utf8, pos);
     if (!cp) {
       ++pos;  // no UTF-8: skipped
       continue;
     }
     if (*cp < 0x20 || *cp == 0x7F) continue;  // control keys come as keys
     if (*cp < 0x80 && keyTyped) continue;
-    if (const std::optional<BYTE> ch = gdi::AnsiOfUnicode(*cp)) out += char(*ch);
+    if (const std::optional<BYTE> ch = ansi::AnsiOfUnicode(*cp)) out += char(*ch);
   }
   return out;
 }

@@ -1,6 +1,6 @@
 #include "platform/gdi/font_library.h"
 
-#include "platform/gdi/ansi_charset.h"
+#include "platform/kernel/ansi_charset.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -289,7 +289,7 @@ struct RealizedFont::Impl {
 
   FT_UInt GlyphIndex(BYTE ch) const {
     if (raster) return FT_Get_Char_Index(face, ch);
-    return FT_Get_Char_Index(face, UnicodeOfAnsi(ch));  // TrueType maps Unicode
+    return FT_Get_Char_Index(face, ansi::UnicodeOfAnsi(ch));  // TrueType maps Unicode
   }
 
   Glyph Render(BYTE ch) const {

@@ -1,6 +1,6 @@
 #include "script_events.h"
 
-#include "platform/gdi/ansi_charset.h"
+#include "platform/kernel/ansi_charset.h"
 
 #include <win16/platform.h>
 
@@ -24,7 +24,7 @@ std::string Quote(std::string_view text) {
       case '\t': out += "\\t"; break;
       case '"': out += "\\\""; break;
       case '\r': break;  // a CR LF pair prints as one line break
-      default: gdi::AppendUtf8(out, gdi::UnicodeOfAnsi(BYTE(c)));  // readers get UTF-8
+      default: ansi::AppendUtf8(out, ansi::UnicodeOfAnsi(BYTE(c)));  // readers get UTF-8
     }
   }
   out += '"';

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::gdi {
+namespace platform::ansi {
 
 // The code point of a byte. The five bytes the code page leaves out (0x81, 0x8D, 0x8F,
 // 0x90, 0x9D) map to the C1 control of the same value, as do 0x00..0x7F and 0xA0..0xFF.
@@ -27,4 +27,4 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Text in the code page as UTF-8.
 std::string AnsiToUtf8(std::string_view text);
 
-}  // namespace platform::gdi
+}  // namespace platform::ansi

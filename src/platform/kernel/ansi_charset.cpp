@@ -1,6 +1,6 @@
-#include "platform/gdi/ansi_charset.h"
+#include "platform/kernel/ansi_charset.h"
 
-namespace platform::gdi {
+namespace platform::ansi {
 namespace {
 
 // 0x80..0x9F; 0 where the code page has no character.
@@ -82,4 +82,4 @@ std::string AnsiToUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace platform::gdi
+}  // namespace platform::ansi
