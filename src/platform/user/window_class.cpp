@@ -76,6 +76,15 @@ WindowClass* FindClass(LPCSTR name) {
 
 WindowClass* RegisterSystemClass(const WNDCLASS& wc) { return Register(wc, true); }
 
+WindowClass* RegisterSystemClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor) {
+  WNDCLASS wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hCursor = LoadCursor(nullptr, cursor);
+  wc.lpszClassName = name;
+  return Register(wc, true);
+}
+
 void ClearClasses() {
   for (auto& c : Classes().classes) {
     if (c->classDC) gdi::DeleteScreenDC(c->classDC);

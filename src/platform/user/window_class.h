@@ -33,6 +33,8 @@ WindowClass* FindClass(LPCSTR name);
 // Registers one of the platform's own classes (desktop, controls, dialogs); they live
 // until the windowing shuts down and a program may not unregister them.
 WindowClass* RegisterSystemClass(const WNDCLASS& wc);
+// The usual form for a control: no extra bytes, no brush, the given cursor.
+WindowClass* RegisterSystemClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor = IDC_ARROW);
 // Forgets every class (windowing shutdown).
 void ClearClasses();
 

@@ -411,12 +411,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterButtonClass() {
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ButtonProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "BUTTON";
-  RegisterSystemClass(wc);
+  RegisterSystemClass("BUTTON", ButtonProc, CS_DBLCLKS);
 }
 
 }  // namespace platform::user::controls

@@ -490,12 +490,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterComboBoxClass() {
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ComboProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "COMBOBOX";
-  RegisterSystemClass(wc);
+  RegisterSystemClass("COMBOBOX", ComboProc, CS_DBLCLKS);
 }
 
 }  // namespace platform::user::controls

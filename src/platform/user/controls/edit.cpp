@@ -475,12 +475,7 @@ bool Notify(EditState& s, int code) {
 namespace platform::user::controls {
 
 void RegisterEditClass() {
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = edit::EditProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-  wc.lpszClassName = "EDIT";
-  RegisterSystemClass(wc);
+  RegisterSystemClass("EDIT", edit::EditProc, CS_DBLCLKS, IDC_IBEAM);
 }
 
 }  // namespace platform::user::controls

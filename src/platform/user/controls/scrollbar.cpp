@@ -180,12 +180,7 @@ bool IsControl(HWND hwnd) { return States().Get(hwnd) != nullptr; }
 }  // namespace
 
 void RegisterScrollBarClass() {
-  WNDCLASS wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ScrollBarProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "SCROLLBAR";
-  RegisterSystemClass(wc);
+  RegisterSystemClass("SCROLLBAR", ScrollBarProc, CS_DBLCLKS);
 }
 
 }  // namespace platform::user::controls

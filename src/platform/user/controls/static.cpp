@@ -184,11 +184,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterStaticClass() {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = StaticProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "STATIC";
-  RegisterSystemClass(wc);
+  RegisterSystemClass("STATIC", StaticProc, 0);
 }
 
 }  // namespace platform::user::controls
