@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_files.h"
+
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,39 +24,11 @@
 
 namespace kerneltest {
 
-inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  ::remove(path);
-  return 0;
-}
-
-inline void RemoveTree(const std::string& path) {
-  if (!path.empty() && path != "/") nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-inline std::string MakeTempDir() {
-  char templ[] = "/tmp/kerneltest-XXXXXX";
-  char* made = mkdtemp(templ);
-  EXPECT_NE(made, nullptr);
-  char real[PATH_MAX];
-  return realpath(made ? made : "/tmp", real) ? real : "/tmp";
-}
-
-inline void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
+using testfiles::Exists;
+using testfiles::MakeTempDir;
+using testfiles::ReadFile;
+using testfiles::RemoveTree;
+using testfiles::WriteFile;
 
 inline void MakeDir(const std::string& path) { ::mkdir(path.c_str(), 0755); }
 
