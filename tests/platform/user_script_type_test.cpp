@@ -1,6 +1,7 @@
 // Typed text beyond ASCII: the script's UTF-8 `type` text and the SDL backend's text
 // input become the program's Windows-1252 characters.
 #include "user_fixture.h"
+#include "user_script_fixture.h"
 
 #include "platform/backend/headless_host.h"
 #include "platform/backend/script.h"
@@ -75,26 +76,7 @@ TEST(UserScriptType, SdlTextInputCharacters) {
     EXPECT_EQ(platform::backend::CharsOfTextInput(c.utf8, c.keyTyped), c.chars) << c.utf8;
 }
 
-class UserScriptTypeRun : public UserTest {
- protected:
-  int RunScript(std::vector<std::string> lines) {
-    auto runner = std::make_unique<platform::backend::ScriptRunner>(
-        std::make_unique<platform::backend::LineSource>(std::move(lines)), kWidth, kHeight, false,
-        "test");
-    host_ = std::make_unique<platform::backend::HeadlessHost>(std::move(runner));
-    platform::user::SetHost(host_.get());
-    platform::user::SetUnattended(true);
-    MSG m;
-    int turns = 0;
-    while (GetMessage(&m, nullptr, 0, 0)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-      if (++turns > 100000) return -1;
-    }
-    return int(m.wParam);
-  }
-  std::unique_ptr<platform::backend::HeadlessHost> host_;
-};
+using UserScriptTypeRun = UserScriptRun;
 
 // ASCII is typed with keys; the rest arrives as characters alone.
 TEST_F(UserScriptTypeRun, NonAsciiArrivesAsCharactersWithoutKeys) {

@@ -18,22 +18,11 @@
 // the same.
 #pragma once
 
+#include <win16/resources.h>
 #include <win16/user.h>
 
 // ---- Item flags (InsertMenu, AppendMenu, ModifyMenu, GetMenuState) -----------------------
-#ifndef MF_ENABLED
-#define MF_ENABLED 0x0000
-#define MF_GRAYED 0x0001
-#define MF_DISABLED 0x0002
-#define MF_BITMAP 0x0004
-#define MF_CHECKED 0x0008
-#define MF_POPUP 0x0010
-#define MF_MENUBARBREAK 0x0020
-#define MF_MENUBREAK 0x0040
-#define MF_OWNERDRAW 0x0100
-#define MF_SEPARATOR 0x0800
-#define MF_HELP 0x4000
-#endif
+// MF_ENABLED ... MF_HELP come with the menu templates in resources.h.
 #define MF_INSERT 0x0000
 #define MF_CHANGE 0x0080
 #define MF_APPEND 0x0100
