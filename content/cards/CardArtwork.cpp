@@ -274,8 +274,8 @@ Canvas Cloud(int width) {
   p.Add(draw::Circle(w * 0.32, w * 0.25, w * 0.17));
   p.Add(draw::Circle(w * 0.58, w * 0.2, w * 0.2));
   p.Add(draw::Circle(w * 0.78, w * 0.3, w * 0.12));
+  c.Fill(draw::Dilate(draw::Rasterize(p, width, width / 2), 2), C(Ramp::Azure, 8));
   c.Fill(p, Paint::Linear({0, 0}, kWhite, {0, w / 2}, C(Ramp::Azure, 11)));
-  c.Fill(draw::Outline(p, 1.5), C(Ramp::Azure, 8));
   return c;
 }
 
@@ -364,39 +364,56 @@ Canvas PhotoFrame(int width, int height, int border, const Theme& t) {
   return c;
 }
 
-draw::Path FaceHole() { return draw::Ellipse(75, 52, 30, 36); }
+// The face hole's centre in the cut-out.
+constexpr double kFaceX = 75, kFaceY = 66;
+
+draw::Path FaceHole() { return draw::Ellipse(kFaceX, kFaceY, 28, 34); }
 
 void PaintPlaceholderFace(Canvas& c, const Path& hole) {
-  c.Fill(hole, Paint::Radial({68, 42}, 44, C(Ramp::Skin, 10), C(Ramp::Skin, 8)));
-  c.Fill(draw::Circle(64, 46, 4), kInk);
-  c.Fill(draw::Circle(86, 46, 4), kInk);
-  c.Fill(draw::Circle(58, 60, 6), C(Ramp::Pink, 9), 0.7);
-  c.Fill(draw::Circle(92, 60, 6), C(Ramp::Pink, 9), 0.7);
-  c.Fill(draw::Stroke(draw::Arc(75, 58, 13, 25, 155), 2.5), kInk);
+  const double x = kFaceX, y = kFaceY;
+  c.Fill(hole, Paint::Radial({x - 7, y - 10}, 44, C(Ramp::Skin, 10), C(Ramp::Skin, 8)));
+  c.Fill(draw::Circle(x - 10, y - 6, 4), kInk);
+  c.Fill(draw::Circle(x + 10, y - 6, 4), kInk);
+  c.Fill(draw::Circle(x - 16, y + 8, 6), C(Ramp::Pink, 9), 0.7);
+  c.Fill(draw::Circle(x + 16, y + 8, 6), C(Ramp::Pink, 9), 0.7);
+  c.Fill(draw::Stroke(draw::Arc(x, y + 5, 12, 25, 155), 2.5), kInk);
 }
 
 Canvas Cutout(const Theme& t, int pose) {
   Canvas c(kCutoutWidth, kCutoutHeight);
   const Rgb fur = C(t.third, 7);
-  // A party hat, ears, body and the waving arm; the face is a hole cut in the head.
-  c.FillOutlined(draw::Circle(44, 24, 14), fur, kInk, 2);
-  c.FillOutlined(draw::Circle(106, 24, 14), fur, kInk, 2);
-  c.FillOutlined(draw::Ellipse(75, 150, 48, 50), Paint::Linear({0, 100}, C(t.main, 8), {0, 200}, C(t.main, 5)), kInk, 2);
-  c.FillOutlined(draw::Ellipse(75, 158, 26, 30), C(t.main, 10), kInk, 1.5);
-  for (int i = 0; i < 3; ++i) c.Fill(draw::Circle(75, 140 + i * 14, 3.5), C(t.accent, 6));
-  const double angles[3] = {-60, -100, -135};
-  const double a = angles[std::clamp(pose, 0, 2)] * kPi / 180;
-  const Pt shoulder = {112, 128}, hand = {shoulder.x + 40 * std::cos(a) * -1 + 40, shoulder.y + 48 * std::sin(a)};
+  // Ears, body, arms, the head with a party hat; the face is a hole in the head.
+  c.FillOutlined(draw::Circle(40, 36, 14), fur, kInk, 2);
+  c.FillOutlined(draw::Circle(110, 36, 14), fur, kInk, 2);
+  c.FillOutlined(draw::Ellipse(75, 156, 46, 42), Paint::Linear({0, 110}, C(t.main, 8), {0, 198}, C(t.main, 5)), kInk, 2);
+  c.FillOutlined(draw::Ellipse(75, 162, 24, 26), C(t.main, 10), kInk, 1.5);
+  for (int i = 0; i < 3; ++i) c.Fill(draw::Circle(75, 146 + i * 13, 3.5), C(t.accent, 6));
+  // The waving hand: raised high, then to the side.
+  const Pt hands[3] = {{136, 84}, {140, 104}, {128, 70}};
+  const Pt shoulder = {110, 136}, hand = hands[std::clamp(pose, 0, 2)];
   c.Fill(draw::Stroke({shoulder, hand}, 16), kInk);
   c.Fill(draw::Stroke({shoulder, hand}, 12), fur);
   c.FillOutlined(draw::Circle(hand.x, hand.y, 10), fur, kInk, 2);
-  c.Fill(draw::Stroke({{38, 128}, {24, 170}}, 16), kInk);
-  c.Fill(draw::Stroke({{38, 128}, {24, 170}}, 12), fur);
-  c.FillOutlined(draw::Ellipse(75, 55, 46, 46), fur, kInk, 2);
-  c.FillOutlined(draw::Polygon({{56, 14}, {94, 14}, {75, -12}}), C(t.accent, 8), kInk, 1.5);
+  c.Fill(draw::Stroke({{40, 136}, {24, 176}}, 16), kInk);
+  c.Fill(draw::Stroke({{40, 136}, {24, 176}}, 12), fur);
+  c.FillOutlined(draw::Circle(24, 178, 9), fur, kInk, 2);
+  c.FillOutlined(draw::Circle(kFaceX, kFaceY, 44), fur, kInk, 2);
+  c.FillOutlined(draw::Polygon({{58, 26}, {92, 26}, {75, 1}}), C(t.accent, 8), kInk, 1.5);
+  c.FillOutlined(draw::Circle(75, 4, 5), C(t.third, 10), kInk, 1);
   const Path hole = FaceHole();
   c.Fill(draw::Outline(hole, 5), draw::Darker(fur, 0.35));
   PaintPlaceholderFace(c, hole);
+  return c;
+}
+
+Canvas NotePaper(int width, int height, const Theme& t) {
+  Canvas c(width, height);
+  const double w = width, h = height;
+  c.Fill(draw::Blur(draw::Rasterize(draw::RoundRect(6, 8, w - 8, h - 8, 12), width, height), 3), Rgb{0, 0, 0}, 0.25);
+  const Path paper = draw::RoundRect(2, 2, w - 8, h - 8, 12);
+  c.Fill(paper, Paint::Linear({0, 0}, Rgb{255, 253, 246}, {0, h}, Rgb{255, 246, 222}));
+  for (double y = 30; y < h - 16; y += 24) c.Fill(draw::Rect(16, y, w - 36, 1.2), C(t.main, 10), 0.8);
+  c.Fill(draw::Outline(paper, 2), C(t.main, 6));
   return c;
 }
 

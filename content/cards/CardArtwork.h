@@ -65,6 +65,9 @@ draw::Path FaceHole();
 // The placeholder face shown in the hole.
 void PaintPlaceholderFace(draw::Canvas& c, const draw::Path& hole);
 
+// A sheet of note paper with a soft shadow, for the message to stand on.
+draw::Canvas NotePaper(int width, int height, const Theme& theme);
+
 // ---- buttons ----
 draw::Canvas RoundButton(const std::string& text, const draw::Font& font, draw::Rgb colour,
                          bool pressed);  // 110 x 40

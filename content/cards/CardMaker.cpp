@@ -117,12 +117,17 @@ Bytes Chime() {
   return b;
 }
 
-// Where the figures of each kind stand, and which pictures they are.
-struct Placed {
-  int x, y;
+// Where the parts of a card stand: the photo on one side, the note with the message
+// on the other, the cut-out below the note, and a zone 200 pixels wide on the floor
+// between them for the figures that stand.
+struct Layout {
+  int photoX, noteX, cutoutX, zoneX;
 };
+constexpr int kPhotoY = 170, kPhotoW = 230, kPhotoH = 170, kPhotoBorder = 14;
+constexpr int kNoteY = 162, kNoteW = 320, kNoteH = 140, kCutoutY = 280;
+Layout LayoutOf(bool mirrored) { return mirrored ? Layout{370, 25, 20, 175} : Layout{40, 295, 470, 265}; }
 
-void AddFigures(CardComposer& card, const CardDef& d, Scatter& s) {
+void AddFigures(CardComposer& card, const CardDef& d, const Layout& at, Scatter& s) {
   const Theme& t = d.theme;
   auto picture = [&](const CardArt& art, int x, int y, const char* name) {
     PictureAtom p;
@@ -133,54 +138,58 @@ void AddFigures(CardComposer& card, const CardDef& d, Scatter& s) {
     card.Writer().Add(0, p, name);
     card.Show(art, x, y);
   };
+  const int z = at.zoneX;
   switch (d.figures) {
     case Figures::Balloons: {
       // Three colours of balloon, five balloons: the repeated ones share their blocks.
       const CardArt a = card.Add(Balloon(C(t.main, 7))), b = card.Add(Balloon(C(t.accent, 8))),
                     c = card.Add(Balloon(C(t.third, 7)));
       const CardArt* order[5] = {&a, &b, &c, &a, &b};
-      const int xs[5] = {8, 62, 500, 560, 440};
-      for (int i = 0; i < 5; ++i) picture(*order[i], xs[i], int(150 + s.In(-30, 40)), "Balloon");
+      for (int i = 0; i < 5; ++i) picture(*order[i], z - 10 + i * 45, int(292 + (i % 2) * 26 + s.In(-8, 8)), "Balloon");
       break;
     }
     case Figures::Cake:
-      picture(card.Add(Cake(t, 5)), 205, 262, "Cake");
+      picture(card.Add(Cake(t, 5)), z - 15, 270, "Cake");
       break;
     case Figures::Presents: {
+      // Three presents stacked on the floor; the top one is the big one again.
       const CardArt big = card.Add(Present(C(t.main, 7), C(t.accent, 9)));
       const CardArt small = card.Add(Present(C(t.accent, 7), C(t.third, 9)));
-      picture(big, 200, 340, "Present");
-      picture(small, 320, 350, "Present");
-      picture(big, 560, 200, "Present");
+      picture(big, z - 10, 360, "Present");
+      picture(small, z + 95, 364, "Present");
+      picture(big, z + 42, 278, "Present");
       break;
     }
     case Figures::Stars: {
-      const CardArt star = card.Add(StarFigure(C(Ramp::Yellow, 9), 60, 0.45));
-      for (int i = 0; i < 4; ++i) picture(star, int(20 + i * 160 + s.In(0, 60)), int(130 + s.In(0, 60)), "Star");
+      const CardArt star = card.Add(StarFigure(C(Ramp::Yellow, 9), 56, 0.45));
+      const int xs[3] = {z + 10, z + 120, z + 60};
+      for (int i = 0; i < 3; ++i) picture(star, xs[i], int(330 + i * 30 + s.In(0, 20)), "Star");
       if (d.scene == Scene::Night) {
-        const CardArt tree = card.Add(PineTree(140));
-        picture(tree, 8, 330, "Tree");
-        picture(tree, 540, 320, "Tree");
+        const CardArt tree = card.Add(PineTree(130));
+        picture(tree, z - 70, 345, "Tree");
+        picture(tree, z + 165, 350, "Tree");
       }
       break;
     }
     case Figures::Flowers: {
       const CardArt a = card.Add(Flower(C(t.main, 8), 60)), b = card.Add(Flower(C(t.accent, 8), 48));
-      for (int i = 0; i < 6; ++i) picture(i % 2 ? b : a, 190 + i * 45, int(350 + s.In(-10, 10)), "Flower");
+      for (int i = 0; i < 5; ++i) picture(i % 2 ? b : a, z - 10 + i * 45, int(352 + (i % 2) * 14 + s.In(-6, 6)), "Flower");
       break;
     }
     case Figures::Hearts: {
-      const CardArt big = card.Add(HeartFigure(C(t.main, 7), 90)), small = card.Add(HeartFigure(C(t.accent, 8), 50));
-      picture(big, 30, 150, "Heart");
-      picture(small, 540, 160, "Heart");
-      picture(small, 560, 360, "Heart");
+      const CardArt big = card.Add(HeartFigure(C(t.main, 7), 86)), small = card.Add(HeartFigure(C(t.accent, 8), 50));
+      picture(big, z + 50, 330, "Heart");
+      picture(small, z, 400, "Heart");
+      picture(small, z + 150, 390, "Heart");
+      picture(small, 14, 30, "Heart");
       break;
     }
     case Figures::Snow: {
-      const CardArt tree = card.Add(PineTree(160));
-      picture(tree, 450, 270, "Tree");
-      picture(card.Add(PineTree(110)), 560, 330, "Tree");
-      picture(card.Add(Snowman()), 20, 270, "Snowman");
+      const CardArt tree = card.Add(PineTree(150));
+      picture(tree, z - 90, 300, "Tree");
+      picture(card.Add(PineTree(110)), z + 170, 350, "Tree");
+      picture(card.Add(Snowman()), z + 35, 285, "Snowman");
+      picture(tree, d.mirrored ? 560 : -20, 250, "Tree");
       break;
     }
   }
@@ -263,7 +272,18 @@ bool BuildCard(const CardDef& d, CardFonts& fonts, Bytes& file, Canvas* composed
   w.Add(0, drift, "cloud");
   card.Show(cloud, 0, 6);
 
-  AddFigures(card, d, s);
+  // The note for the message, then the figures, which may stand in front of it.
+  const Layout at = LayoutOf(d.mirrored);
+  const CardArt note = card.Add(NotePaper(kNoteW, kNoteH, t));
+  PictureAtom paper;
+  paper.rect = CardRectAt(int16_t(at.noteX), kNoteY, kNoteW, kNoteH);
+  paper.picture = note.picture;
+  paper.mask = note.mask;
+  paper.name = "Note";
+  w.Add(0, paper, "note");
+  card.Show(note, at.noteX, kNoteY);
+  AddFigures(card, d, at, s);
+
 
   const CardArt title = card.Add(Banner(d.headline, *banner, t, 440, 96));
   PictureAtom head;
@@ -287,7 +307,7 @@ bool BuildCard(const CardDef& d, CardFonts& fonts, Bytes& file, Canvas* composed
   w.Add(0, PlaySoundAtom{.value = 0, .sound = w.AddBytes(Chime()), .value2 = 0}, "chime");
 
   // Tick 60: the photo, a picture the user replaces whole, under its frame.
-  const int px = d.mirrored ? 370 : 40, py = 170, pw = 230, ph = 170, border = 14;
+  const int px = at.photoX, py = kPhotoY, pw = kPhotoW, ph = kPhotoH, border = kPhotoBorder;
   const CardArt photo = card.AddOpaque(PhotoPlaceholder(pw - 2 * border + 4, ph - 2 * border + 4, t));
   PictureAtom pic;
   pic.flags = kFlagEditable;
@@ -307,10 +327,10 @@ bool BuildCard(const CardDef& d, CardFonts& fonts, Bytes& file, Canvas* composed
   card.Show(frame, px, py);
 
   // Tick 120: the cut-out with the face hole.
-  AddCutout(card, d, d.mirrored ? 40 : 450, 270);
+  AddCutout(card, d, at.cutoutX, kCutoutY);
 
   // Tick 180: the message.
-  const int tx = d.mirrored ? 40 : 300, ty = 180, tw = 300, th = 150;
+  const int tx = at.noteX + 8, ty = kNoteY + 6, tw = kNoteW - 24, th = kNoteH - 20;
   const draw::Rgb ink = C(t.main, 3);
   const Canvas words = TextPicture(d.message, *message, d.fontHeight, tw, th, ink);
   TextAtom text;
