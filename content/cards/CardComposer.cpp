@@ -1,14 +1,17 @@
 #include "CardComposer.h"
 
+#include "draw/QuantizeWith.h"
+
 namespace cards {
 
-CardComposer::CardComposer(const draw::Palette& palette, const std::string& name)
-    : m_palette(palette), m_composed(kCardWidth, kCardHeight, {0, 0, 0}) {
+CardComposer::CardComposer(const draw::Palette& palette, draw::Quantizer& q, const std::string& name)
+    : m_palette(palette),
+      m_colours(q), m_composed(kCardWidth, kCardHeight, {0, 0, 0}) {
   m_writer.Name(name);
 }
 
 CardArt CardComposer::Add(draw::Canvas picture) {
-  const draw::IndexedImage image = draw::Quantize(picture, m_palette, draw::Dither::None);
+  const draw::IndexedImage image = draw::QuantizeWith(picture, m_colours);
   CardArt art;
   art.width = image.width;
   art.height = image.height;
@@ -19,7 +22,7 @@ CardArt CardComposer::Add(draw::Canvas picture) {
 }
 
 CardArt CardComposer::AddOpaque(draw::Canvas picture) {
-  const draw::IndexedImage image = draw::Quantize(picture, m_palette, draw::Dither::None);
+  const draw::IndexedImage image = draw::QuantizeWith(picture, m_colours);
   CardArt art;
   art.width = image.width;
   art.height = image.height;
@@ -29,7 +32,7 @@ CardArt CardComposer::AddOpaque(draw::Canvas picture) {
 }
 
 cardbuild::CardBlock CardComposer::AddMask(const draw::Canvas& shape) {
-  const draw::IndexedImage image = draw::Quantize(shape, m_palette, draw::Dither::None);
+  const draw::IndexedImage image = draw::QuantizeWith(shape, m_colours);
   auto mask = ToMask(image);
   return mask ? m_writer.AddMask(*mask) : cardbuild::CardBlock{};
 }
@@ -39,7 +42,7 @@ void CardComposer::Show(const CardArt& art, int x, int y) {
 }
 
 cardbuild::Bytes CardComposer::Finish() {
-  const draw::IndexedImage thumb = Shrink(m_composed, kThumbWidth, kThumbHeight, m_palette);
+  const draw::IndexedImage thumb = Shrink(m_composed, kThumbWidth, kThumbHeight, m_colours);
   if (auto dib = ToDib(thumb, m_palette)) m_writer.Thumbnail(*dib);
   return m_writer.Card();
 }

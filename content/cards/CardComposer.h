@@ -23,7 +23,8 @@ struct CardArt {
 
 class CardComposer {
  public:
-  CardComposer(const draw::Palette& palette, const std::string& name);
+  // Colours are looked up through q, which holds the palette's nearest colours.
+  CardComposer(const draw::Palette& palette, draw::Quantizer& q, const std::string& name);
 
   cardbuild::CCardWriter& Writer() { return m_writer; }
 
@@ -44,6 +45,7 @@ class CardComposer {
 
  private:
   const draw::Palette& m_palette;
+  draw::Quantizer& m_colours;
   cardbuild::CCardWriter m_writer;
   draw::Canvas m_composed;
 };

@@ -207,7 +207,7 @@ void AddCutout(CardComposer& card, const CardDef& d, int x, int y) {
   a.rect = CardRectAt(int16_t(x), int16_t(y), kCutoutWidth, kCutoutHeight);
   a.durationTicks = 0;
   a.frames = {{12, pose0.picture, pose0.mask, area}, {12, pose1.picture, pose1.mask, area}};
-  const int step = d.mirrored ? -24 : 24;
+  const int step = d.mirrored ? 24 : -24;  // towards the middle of the card
   a.path = {{30, {-6, int16_t(step)}}, {30, {6, int16_t(step)}}, {30, {-6, int16_t(step)}}, {30, {6, int16_t(step)}}};
   a.prompt = "Put your own face on the party pal!";
   a.name = "Party Pal";
@@ -217,10 +217,10 @@ void AddCutout(CardComposer& card, const CardDef& d, int x, int y) {
 
 }  // namespace
 
-CardFonts::CardFonts() = default;
-CardFonts::~CardFonts() = default;
+CardKit::CardKit() : m_colours(draw::RackPalette()) {}
+CardKit::~CardKit() = default;
 
-const draw::Font* CardFonts::Get(const std::vector<const char*>& names, std::string& error) {
+const draw::Font* CardKit::Get(const std::vector<const char*>& names, std::string& error) {
   std::string key;
   for (const char* n : names) key += std::string(n) + ";";
   auto it = m_open.find(key);
@@ -228,7 +228,7 @@ const draw::Font* CardFonts::Get(const std::vector<const char*>& names, std::str
   return it->second.get();
 }
 
-const draw::Font* CardFonts::ForFace(const std::string& face, std::string& error) {
+const draw::Font* CardKit::ForFace(const std::string& face, std::string& error) {
   for (const FaceFonts& f : kFaceFonts) {
     if (face != f.face) continue;
     std::vector<const char*> names = f.files;
@@ -239,17 +239,17 @@ const draw::Font* CardFonts::ForFace(const std::string& face, std::string& error
   return nullptr;
 }
 
-bool BuildCard(const CardDef& d, CardFonts& fonts, Bytes& file, Canvas* composed, std::string& error) {
-  const draw::Font* banner = fonts.Get(kBannerFonts, error);
-  const draw::Font* button = fonts.Get(kButtonFonts, error);
-  const draw::Font* message = fonts.ForFace(d.face, error);
+bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, std::string& error) {
+  const draw::Font* banner = kit.Get(kBannerFonts, error);
+  const draw::Font* button = kit.Get(kButtonFonts, error);
+  const draw::Font* message = kit.ForFace(d.face, error);
   if (!banner || !button || !message) return false;
 
   uint32_t seed = 0;
   for (const char* p = d.file; *p; ++p) seed = seed * 31 + uint8_t(*p);
   Scatter s(seed);
   const Theme& t = d.theme;
-  CardComposer card(draw::RackPalette(), d.title);
+  CardComposer card(draw::RackPalette(), kit.Colours(), d.title);
   CCardWriter& w = card.Writer();
 
   // Tick 0: the scene brings the card palette; the figures and the banner stand on it.
@@ -390,13 +390,13 @@ bool MakeCards(const fs::path& programDir, std::string& error) {
   std::vector<std::string> errors(defs.size());
   std::atomic<size_t> next{0};
   auto work = [&]() {
-    CardFonts fonts;
+    CardKit kit;
     for (size_t i; (i = next++) < defs.size();) {
       const CardDef& d = defs[i];
       Bytes file;
       Canvas composed(1, 1);
       std::string& e = errors[i];
-      if (!BuildCard(d, fonts, file, pictures.empty() ? nullptr : &composed, e)) continue;
+      if (!BuildCard(d, kit, file, pictures.empty() ? nullptr : &composed, e)) continue;
       const fs::path path = programDir / "CATEGORY" / d.folder / (std::string(d.file) + ".ZNA");
       if (!draw::WriteText(path, std::string(file.begin(), file.end()), e)) continue;
       if (!pictures.empty()) draw::WritePng(fs::path(pictures) / (std::string(d.file) + ".png"), composed, e);

@@ -39,13 +39,12 @@ std::unique_ptr<CScanMask> ToMask(const draw::IndexedImage& image) {
   return mask;
 }
 
-draw::IndexedImage Shrink(const draw::Canvas& picture, int w, int h, const draw::Palette& palette) {
+draw::IndexedImage Shrink(const draw::Canvas& picture, int w, int h, draw::Quantizer& q) {
   draw::IndexedImage out;
   out.width = w;
   out.height = h;
   out.index.resize(size_t(w) * h);
   out.opaque.assign(out.index.size(), 1);
-  draw::Quantizer q(palette);
   const int sw = picture.Width(), sh = picture.Height();
   for (int y = 0; y < h; ++y) {
     const int y0 = y * sh / h, y1 = std::max(y0 + 1, (y + 1) * sh / h);

@@ -25,6 +25,6 @@ std::unique_ptr<CDib> ToDib(const draw::IndexedImage& image, const draw::Palette
 std::unique_ptr<CScanMask> ToMask(const draw::IndexedImage& image);
 
 // The picture shrunk to w x h by averaging every source pixel it covers.
-draw::IndexedImage Shrink(const draw::Canvas& picture, int w, int h, const draw::Palette& palette);
+draw::IndexedImage Shrink(const draw::Canvas& picture, int w, int h, draw::Quantizer& q);
 
 }  // namespace cards

@@ -251,13 +251,13 @@ TEST_F(SampleCards, EveryCardReadsBackWhole) {
 
 TEST_F(SampleCards, MakingACardAgainGivesTheSameBytes) {
   ASSERT_FALSE(s_cards->empty());
-  cards::CardFonts fonts;
+  cards::CardKit kit;
   for (const cards::CardDef& d : cards::CardCatalog()) {
     if (std::string(d.file) != "BALLNR" && std::string(d.file) != "SNOWMAN") continue;
     SCOPED_TRACE(d.file);
     Bytes made;
     std::string error;
-    ASSERT_TRUE(cards::BuildCard(d, fonts, made, nullptr, error)) << error;
+    ASSERT_TRUE(cards::BuildCard(d, kit, made, nullptr, error)) << error;
     const auto it = std::find_if(s_cards->begin(), s_cards->end(), [&](const SampleCard& c) {
       return c.file == std::string(d.file) + ".ZNA";
     });
