@@ -8,13 +8,7 @@
 namespace dlgtest {
 namespace {
 
-class MessageBoxes : public DialogTest {
- protected:
-  void TearDown() override {
-    platform::user::SetUnattended(false);
-    DialogTest::TearDown();
-  }
-};
+class MessageBoxes : public DialogTest {};
 
 TEST_F(MessageBoxes, UnderAScriptTheQueuedAnswerOrTheDefaultButtonComesAtOnce) {
   platform::user::SetUnattended(true);
