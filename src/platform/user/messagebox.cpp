@@ -257,9 +257,8 @@ int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
     } else if (++unansweredInARow > kMaxUnansweredBoxes) {
       std::fprintf(stderr, "message box \"%s\" keeps coming back with no answer queued; stopping\n",
                    caption.c_str());
-      std::fflush(stdout);
-      std::fflush(stderr);
-      std::_Exit(1);
+      unansweredInARow = 0;
+      platform::script::StopRun(1);
     }
   }
   auto report = [&](int answer) {
