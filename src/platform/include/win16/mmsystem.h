@@ -268,6 +268,8 @@ typedef HWAVEIN* LPHWAVEIN;
 #define WIM_CLOSE MM_WIM_CLOSE
 #define WIM_DATA MM_WIM_DATA
 
+// The wave format records are stored as they are in files: packed to 2 bytes.
+#pragma pack(push, 2)
 struct WAVEFORMAT {
   WORD wFormatTag;
   WORD nChannels;
@@ -288,6 +290,9 @@ struct WAVEFORMATEX {
   WORD wBitsPerSample;
   WORD cbSize;
 };
+#pragma pack(pop)
+static_assert(sizeof(PCMWAVEFORMAT) == 16, "PCMWAVEFORMAT is 16 bytes in files");
+static_assert(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX is 18 bytes in files");
 typedef WAVEFORMAT* LPWAVEFORMAT;
 typedef PCMWAVEFORMAT* LPPCMWAVEFORMAT;
 typedef WAVEFORMATEX* LPWAVEFORMATEX;
