@@ -89,16 +89,17 @@ BOOL CCardEditState::LoadCard(DWORD lStartOffset) {
   }
   m_bSwap = WORD(card.GetSwap());
   m_lCardImageSize = card.GetIndexLength();
-  m_pCardImage = card.GetRawImage();
-  m_hCardImage = card.DetachRawImage();
   m_hCardFile = card.DetachFile();
   m_pszCurrentFile = m_szCardFile;
 
   const BLOCKREF background = card.GetBackground();
   m_pBackground = ReadDibFromCard(m_hCardFile, background.offset, background.size, m_bSwap, TRUE);
 
+  // The elements keep the addresses of their records in the raw image.
   const BOOL bBuilt = BuildElements(card);
   card.FreeWorkingCopy();
+  m_pCardImage = card.GetRawImage();
+  m_hCardImage = card.DetachRawImage();
   m_pszCurrentFile = nullptr;
   BuildEditableList();
 
