@@ -101,8 +101,6 @@ class AppTest : public ::testing::Test {
     if (windowing_) {
       platform::user::SetHost(nullptr);
       platform::user::ShutdownWindowing();
-      platform::user::ClearAnswers();
-      platform::user::SetUnattended(false);
       platform::clock::UseVirtualTime(false);
       resources::ClearProgramResources();
     }
