@@ -57,7 +57,7 @@ class LoadingTest : public CardFolder {
 };
 
 TEST_F(LoadingTest, RunHeadsFollowRisingStartTimesAndTicksBecomeMilliseconds) {
-  CardBuilder b;
+  cardbuild::CCardWriter b;
   for (int32_t t : {0, 0, 60, 60, 30}) b.Atom(t, 3, GoTo(120));
   b.Atom(1, 7, Editable("A")).Atom(120, 0, kEnd);
   EXPECT_TRUE(Load(b.Index()));
@@ -92,7 +92,7 @@ TEST(Visibility, StartAndDurationBoundTheWindow) {
 }
 
 TEST_F(LoadingTest, GroupsOfOneNameFormAChain) {
-  CardBuilder b;
+  cardbuild::CCardWriter b;
   b.Atom(0, 11, GroupPayload("Hearts"))
       .Atom(0, 11, GroupPayload("Stars"))
       .Atom(0, 11, GroupPayload("Hearts"))
@@ -138,7 +138,7 @@ TEST_F(LoadingTest, OutcomesInTheirOrder) {
       {"editables after the end do not count", {{0, kEnd}, {7, Editable("a")}}, CARD_LOAD_NOT_EDITABLE},
   };
   for (const Case& c : cases) {
-    CardBuilder b;
+    cardbuild::CCardWriter b;
     for (const auto& [type, payload] : c.records) b.Atom(0, type, payload);
     EXPECT_EQ(Load(b.Index()), c.result == CARD_LOAD_OK) << c.what;
     EXPECT_EQ(editor_->m_nLoadResult, c.result) << c.what;
@@ -148,7 +148,7 @@ TEST_F(LoadingTest, OutcomesInTheirOrder) {
 }
 
 TEST_F(LoadingTest, AFailingRecordIsNamedByItsIdAndLeftOut) {
-  CardBuilder b;
+  cardbuild::CCardWriter b;
   b.Atom(0, 7, Editable("a")).Atom(0, 5, Bytes(38, 0)).Atom(0, 12, Bytes(4, 0));
   b.Atom(0, 5, Bytes(38, 0)).Atom(0, 7, Editable("b")).Atom(0, 0, kEnd);
   testing::internal::CaptureStderr();
@@ -167,7 +167,7 @@ TEST_F(LoadingTest, PaletteIsHandedOnToLaterElements) {
   const Ref image = blocks.Add(
       ImageBlock(4, 4, [](int, int) { return uint8_t(1); },
                  [](int i) { return i == 1 ? 0xFF0000u : uint32_t(i * 0x010101); }));
-  CardBuilder b;
+  cardbuild::CCardWriter b;
   b.Atom(0, 8, FadePayload({0, 0, 8, 8}, 0, 0xFFFF, 0, 0));  // before any palette
   b.Atom(0, 7, PicturePayload(0x8001, {0, 0, 4, 4}, 0, image, {}, "", "Face"));
   b.Atom(0, 8, FadePayload({0, 0, 8, 8}, 0, 0xFFFF, 0, 0));
@@ -193,7 +193,7 @@ TEST_F(LoadingTest, ElementsOfOneBlockShareIt) {
   BlockStore blocks;
   const Ref image = blocks.Add(ImageBlock(4, 2, [](int x, int) { return uint8_t(x); }));
   const Ref sound = blocks.Add(Bytes{1, 2, 3, 4, 5, 6});
-  CardBuilder b;
+  cardbuild::CCardWriter b;
   b.Atom(0, 7, PicturePayload(1, {0, 0, 1, 1}, 0, image, {}, "", "a"));
   b.Atom(0, 7, PicturePayload(1, {5, 5, 6, 6}, 0, image, {}, "", "b"));
   b.Atom(0, 4, SoundPayload(sound)).Atom(0, 4, SoundPayload(sound)).Atom(0, 0, kEnd);

@@ -35,7 +35,7 @@ class PayloadTest : public CardFolder {
   // Loads a card of the given records followed by an editable picture and the end;
   // the first element.
   CBaseData* LoadFirst(const BlockStore& blocks, uint16_t type, const Bytes& payload) {
-    CardBuilder b;
+    cardbuild::CCardWriter b;
     b.Atom(0, type, payload);
     b.Atom(0, 7, PicturePayload(1, {0, 0, 1, 1}, 0, {}, {}, "", "p")).Atom(0, 0, {});
     editor_ = std::make_unique<CCardEditState>();
@@ -160,7 +160,7 @@ TEST_F(PayloadTest, TextPictureIsMadeFromMaskAndColour) {
   const Ref mask = blocks.Add(MaskBlock(8, 4, [](int x, int y) { return x == 2 && y == 1; }));
   // A picture with a grey palette comes first: white is its colour 255.
   const Ref grey = blocks.Add(ImageBlock(2, 2, [](int, int) { return uint8_t(0); }));
-  CardBuilder b;
+  cardbuild::CCardWriter b;
   b.Atom(0, 7, PicturePayload(0x8001, {0, 0, 2, 2}, 0, grey, {}, "", "Back"));
   b.Atom(0, 9, TextPayload(1, {10, 20, 14, 28}, text, 18, 0xFFFF, 0xFFFF, 0xFFFF, 0, {}, mask,
                            "Regular Joe", "", "Message"));
@@ -227,7 +227,7 @@ TEST(ShortPayloads, EveryElementRefusesFieldsPastItsRecord) {
     for (size_t n = 0; n < c.payload.size(); ++n) {
       // The record in a buffer of exactly its own size: any read past it is caught
       // by the address sanitizer of the fuzz build, and the result is checked here.
-      Bytes rec = Record(0, c.type, Bytes(c.payload.begin(), c.payload.begin() + long(n)), std::nullopt);
+      Bytes rec = cardbuild::RecordBytes(0, c.type, Bytes(c.payload.begin(), c.payload.begin() + long(n)), std::nullopt);
       for (int k = 4; k < 8; k += 2) std::swap(rec[k], rec[k + 1]);
       std::reverse(rec.begin(), rec.begin() + 4);
       std::unique_ptr<CBaseData> e = MakeElement(c.type);
@@ -238,7 +238,7 @@ TEST(ShortPayloads, EveryElementRefusesFieldsPastItsRecord) {
         EXPECT_EQ(e->m_pszPrompt, nullptr);
       }
     }
-    Bytes rec = Record(0, c.type, c.payload, std::nullopt);
+    Bytes rec = cardbuild::RecordBytes(0, c.type, c.payload, std::nullopt);
     for (int k = 4; k < 8; k += 2) std::swap(rec[k], rec[k + 1]);
     std::reverse(rec.begin(), rec.begin() + 4);
     EXPECT_TRUE(MakeElement(c.type)->Load(nullptr, TRUE, rec.data())) << "type " << c.type;

@@ -2,41 +2,29 @@
 // load whole cards: each function lays out one record kind field by field.
 #pragma once
 
-#include "card_builder.h"
+#include "card_test_files.h"
+#include "cardbuild/AtomPayloads.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace cardtest {
 
-struct Rect16 {
-  int16_t top, left, bottom, right;
-};
+using cardbuild::AppendBE16;
+using cardbuild::AppendBE32;
+using Rect16 = CARDRECT;  // top, left, bottom, right
 struct Ref {
   uint32_t size = 0, offset = 0;
 };
+inline cardbuild::CardBlock Block(Ref r) { return cardbuild::CardBlock::Fixed(r.size, r.offset); }
 
-inline void AppendRect(Bytes& b, Rect16 r) {
-  AppendBE16(b, uint16_t(r.top));
-  AppendBE16(b, uint16_t(r.left));
-  AppendBE16(b, uint16_t(r.bottom));
-  AppendBE16(b, uint16_t(r.right));
-}
-inline void AppendRef(Bytes& b, Ref r) {
-  AppendBE32(b, r.size);
-  AppendBE32(b, r.offset);
-}
-inline void AppendZeros(Bytes& b, size_t n) { b.insert(b.end(), n, 0); }
-// Length-prefixed string.
-inline void AppendString(Bytes& b, const std::string& s) {
-  b.push_back(uint8_t(s.size()));
-  b.insert(b.end(), s.begin(), s.end());
-}
-// Prompt, its pad byte (after an even length), name.
-inline void AppendPromptAndName(Bytes& b, const std::string& prompt, const std::string& name) {
-  AppendString(b, prompt);
-  if (prompt.size() % 2 == 0) b.push_back(0);
-  AppendString(b, name);
+// The payload bytes of one record as the card writer lays it out.
+template <class A>
+Bytes PayloadOf(const A& atom) {
+  cardbuild::CPayloadWriter w;
+  cardbuild::WritePayload(w, atom);
+  return w.GetBytes();
 }
 
 // An uncompressed 8-bit image block: big-endian header, a 256-entry colour table
@@ -104,16 +92,15 @@ inline Bytes MaskBlock(int w, int h, const std::function<bool(int, int)>& opaque
 // Type 7.
 inline Bytes PicturePayload(uint16_t flags, Rect16 rect, int32_t durationTicks, Ref image,
                             Ref mask, const std::string& prompt, const std::string& name) {
-  Bytes b;
-  AppendBE16(b, flags);
-  AppendZeros(b, 12);  // playback record
-  AppendRect(b, rect);
-  AppendBE32(b, uint32_t(durationTicks));
-  AppendRef(b, image);
-  AppendRef(b, mask);
-  AppendZeros(b, 16);  // two kept values, 8 uninterpreted bytes
-  AppendPromptAndName(b, prompt, name);
-  return b;
+  cardbuild::PictureAtom a;
+  a.flags = flags;
+  a.rect = rect;
+  a.durationTicks = durationTicks;
+  a.picture = Block(image);
+  a.mask = Block(mask);
+  a.prompt = prompt;
+  a.name = name;
+  return PayloadOf(a);
 }
 
 // Type 9.
@@ -121,24 +108,19 @@ inline Bytes TextPayload(uint16_t flags, Rect16 rect, Ref text, uint16_t height,
                          uint16_t r, uint16_t g, uint16_t bl, int32_t durationTicks, Ref image,
                          Ref mask, const std::string& font, const std::string& prompt,
                          const std::string& name) {
-  Bytes b;
-  AppendBE16(b, flags);
-  AppendRect(b, rect);
-  AppendRef(b, text);
-  AppendBE16(b, height);
-  AppendZeros(b, 4);
-  AppendBE16(b, r);
-  AppendBE16(b, g);
-  AppendBE16(b, bl);
-  AppendBE32(b, uint32_t(durationTicks));
-  AppendRef(b, image);
-  AppendRef(b, mask);
-  AppendZeros(b, 12);  // playback record
-  AppendString(b, font);
-  if (font.size() % 2 == 0) b.push_back(0);
-  AppendZeros(b, 8);
-  AppendPromptAndName(b, prompt, name);
-  return b;
+  cardbuild::TextAtom a;
+  a.flags = flags;
+  a.rect = rect;
+  a.text = Block(text);
+  a.height = height;
+  a.color = {r, g, bl};
+  a.durationTicks = durationTicks;
+  a.picture = Block(image);
+  a.mask = Block(mask);
+  a.fontName = font;
+  a.prompt = prompt;
+  a.name = name;
+  return PayloadOf(a);
 }
 
 struct SeqFrame {
@@ -148,17 +130,12 @@ struct SeqFrame {
 // Type 1.
 inline Bytes SequencePayload(uint16_t flags, Rect16 rect, int32_t durationTicks,
                              const std::vector<SeqFrame>& frames) {
-  Bytes b;
-  AppendBE16(b, flags);
-  AppendRect(b, rect);
-  AppendBE32(b, uint32_t(durationTicks));
-  AppendBE16(b, uint16_t(frames.size()));
-  for (const SeqFrame& f : frames) {
-    AppendBE32(b, uint32_t(f.ticks));
-    AppendRef(b, f.image);
-    AppendRef(b, f.mask);
-  }
-  return b;
+  cardbuild::PictureSequenceAtom a;
+  a.flags = flags;
+  a.rect = rect;
+  a.durationTicks = durationTicks;
+  for (const SeqFrame& f : frames) a.frames.push_back({f.ticks, Block(f.image), Block(f.mask)});
+  return PayloadOf(a);
 }
 
 struct AnimFrame {
@@ -174,74 +151,50 @@ inline Bytes AnimationPayload(uint16_t flags, Rect16 rect, int32_t durationTicks
                               const std::vector<AnimFrame>& frames,
                               const std::vector<PathStep>& path, const std::string& prompt,
                               const std::string& name) {
-  Bytes b;
-  AppendBE16(b, flags);
-  AppendRect(b, rect);
-  AppendBE32(b, uint32_t(durationTicks));
-  AppendBE16(b, uint16_t(frames.size()));
-  for (const AnimFrame& f : frames) {
-    AppendBE32(b, uint32_t(f.ticks));
-    AppendRef(b, f.image);
-    AppendRef(b, f.mask);
-    AppendRef(b, f.area);
-  }
-  AppendBE16(b, uint16_t(path.size()));
-  for (const PathStep& s : path) {
-    AppendBE32(b, uint32_t(s.ticks));
-    AppendBE16(b, uint16_t(s.v));
-    AppendBE16(b, uint16_t(s.h));
-  }
-  AppendZeros(b, 8);  // the record carried along
-  AppendPromptAndName(b, prompt, name);
-  return b;
+  cardbuild::AnimationAtom a;
+  a.flags = flags;
+  a.rect = rect;
+  a.durationTicks = durationTicks;
+  for (const AnimFrame& f : frames)
+    a.frames.push_back({f.ticks, Block(f.image), Block(f.mask), Block(f.area)});
+  for (const PathStep& s : path) a.path.push_back({s.ticks, {s.v, s.h}});
+  a.prompt = prompt;
+  a.name = name;
+  return PayloadOf(a);
 }
 
 // Type 2.
 inline Bytes ButtonPayload(int32_t targetTicks, Rect16 rect, int32_t durationTicks, Ref image,
                            Ref mask, Ref image2, Ref mask2, uint16_t flags) {
-  Bytes b;
-  AppendBE32(b, uint32_t(targetTicks));
-  AppendRect(b, rect);
-  AppendBE32(b, uint32_t(durationTicks));
-  AppendRef(b, image);
-  AppendRef(b, mask);
-  AppendRef(b, image2);
-  AppendRef(b, mask2);
-  AppendBE16(b, flags);
-  AppendZeros(b, 12);
-  return b;
+  cardbuild::ButtonGoToTimeAtom a;
+  a.targetTicks = targetTicks;
+  a.rect = rect;
+  a.durationTicks = durationTicks;
+  a.picture = Block(image);
+  a.mask = Block(mask);
+  a.picture2 = Block(image2);
+  a.mask2 = Block(mask2);
+  a.flags = flags;
+  return PayloadOf(a);
 }
 
 // Type 8.
 inline Bytes FadePayload(Rect16 rect, int32_t durationTicks, uint16_t r, uint16_t g, uint16_t bl) {
-  Bytes b;
-  AppendBE16(b, 0);
-  AppendRect(b, rect);
-  AppendBE32(b, uint32_t(durationTicks));
-  AppendZeros(b, 12);
-  AppendBE16(b, r);
-  AppendBE16(b, g);
-  AppendBE16(b, bl);
-  return b;
+  cardbuild::FadeAtom a;
+  a.rect = rect;
+  a.durationTicks = durationTicks;
+  a.color = {r, g, bl};
+  return PayloadOf(a);
 }
 
 // Type 4.
 inline Bytes SoundPayload(Ref sound) {
-  Bytes b;
-  AppendBE16(b, 7);
-  AppendRef(b, sound);
-  AppendBE32(b, 9);
-  return b;
+  return PayloadOf(cardbuild::PlaySoundAtom{.value = 7, .sound = Block(sound), .value2 = 9});
 }
 
 // Type 11.
 inline Bytes GroupPayload(const std::string& name) {
-  Bytes b;
-  AppendBE16(b, 1);
-  AppendBE16(b, 2);
-  AppendBE16(b, 3);
-  AppendString(b, name);
-  return b;
+  return PayloadOf(cardbuild::GroupAtom{.values = {1, 2, 3}, .name = name});
 }
 
 // Data blocks of a test card. They stand after a gap at 64 KiB, past any index, so
@@ -256,7 +209,7 @@ class BlockStore {
     return r;
   }
   // The card file: the builder's index, zeros up to the blocks, the blocks.
-  Bytes Card(const CardBuilder& builder) const {
+  Bytes Card(const cardbuild::CCardWriter& builder) const {
     Bytes b = builder.Index();
     b.resize(kBase, 0);
     b.insert(b.end(), data_.begin(), data_.end());
