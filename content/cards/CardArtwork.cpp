@@ -184,13 +184,13 @@ Canvas PaintScene(Scene scene, const Theme& t, uint32_t seed) {
   return Canvas(640, 480, kWhite);
 }
 
-Canvas Balloon(Rgb colour) {
+Canvas Balloon(Ramp ramp) {
   Canvas c(70, 150);
   const std::vector<Pt> string = draw::Bezier({35, 88}, {20, 110}, {50, 125}, {33, 149});
   c.Fill(draw::Stroke(string, 1.5), kInk);
-  c.FillOutlined(draw::Polygon({{29, 92}, {41, 92}, {35, 83}}), draw::Darker(colour, 0.2), kInk, 1.5);
+  c.FillOutlined(draw::Polygon({{29, 92}, {41, 92}, {35, 83}}), C(ramp, 5), kInk, 1.5);
   const Path body = draw::Ellipse(35, 45, 31, 40);
-  c.Fill(body, Paint::Radial({24, 30}, 55, draw::Lighter(colour, 0.35), draw::Darker(colour, 0.25)));
+  c.Fill(body, Paint::Radial({24, 30}, 55, {{0, C(ramp, 10)}, {0.5, C(ramp, 7)}, {1, C(ramp, 5)}}));
   c.Fill(draw::Outline(body, 2), kInk);
   c.Fill(draw::Ellipse(23, 27, 6, 11, -25), kWhite, 0.75);
   return c;
@@ -235,7 +235,7 @@ Canvas Present(Rgb box, Rgb ribbon) {
   return c;
 }
 
-Canvas Flower(Rgb petals, int size) {
+Canvas Flower(Ramp ramp, int size) {
   Canvas c(size, size * 2);
   const double cx = size / 2.0, cy = size / 2.0, r = size * 0.45;
   c.Fill(draw::Stroke({{cx, cy}, {cx + 4, size * 1.3}, {cx, size * 2.0 - 2}}, size * 0.07), C(Ramp::Green, 5));
@@ -245,24 +245,24 @@ Canvas Flower(Rgb petals, int size) {
     const double a = k * 60 * kPi / 180;
     p.Add(draw::Ellipse(cx + r * 0.55 * std::cos(a), cy + r * 0.55 * std::sin(a), r * 0.45, r * 0.28, k * 60));
   }
-  c.FillOutlined(p, Paint::Radial({cx, cy}, r, draw::Lighter(petals, 0.4), petals), kInk, 1.5);
+  c.FillOutlined(p, Paint::Radial({cx, cy}, r, C(ramp, 11), C(ramp, 8)), kInk, 1.5);
   c.FillOutlined(draw::Circle(cx, cy, r * 0.28), C(Ramp::Amber, 8), kInk, 1.5);
   return c;
 }
 
-Canvas HeartFigure(Rgb colour, int size) {
+Canvas HeartFigure(Ramp ramp, int size) {
   Canvas c(size, size);
   const Path h = draw::Heart(size / 2.0, size / 2.0, size * 0.92);
-  c.Fill(h, Paint::Radial({size * 0.35, size * 0.3}, size * 0.8, draw::Lighter(colour, 0.35), draw::Darker(colour, 0.15)));
+  c.Fill(h, Paint::Radial({size * 0.35, size * 0.3}, size * 0.8, C(ramp, 10), C(ramp, 6)));
   c.Fill(draw::Outline(h, 2), kInk);
   c.Fill(draw::Ellipse(size * 0.32, size * 0.3, size * 0.08, size * 0.12, -30), kWhite, 0.7);
   return c;
 }
 
-Canvas StarFigure(Rgb colour, int size, double inner) {
+Canvas StarFigure(int level, int size, double inner) {
   Canvas c(size, size);
   const Path s = draw::Star(size / 2.0, size / 2.0 + 1, size * 0.47, size * 0.47 * inner, 5);
-  c.FillOutlined(s, Paint::Radial({size * 0.45, size * 0.4}, size * 0.5, draw::Lighter(colour, 0.45), colour), kInk, 1.5);
+  c.FillOutlined(s, Paint::Radial({size * 0.45, size * 0.4}, size * 0.5, C(Ramp::Yellow, 11), C(Ramp::Yellow, level)), kInk, 1.5);
   return c;
 }
 

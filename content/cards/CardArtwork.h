@@ -36,12 +36,14 @@ enum class Scene { Sky, Party, Night, Garden, Hearts, Sunset };
 draw::Canvas PaintScene(Scene scene, const Theme& theme, uint32_t seed);
 
 // ---- figures ----
-draw::Canvas Balloon(draw::Rgb colour);                      // 70 x 150, string below
+// Figures shaded along one colour ramp take the ramp: the shades between its levels
+// stay close to colours of the palette.
+draw::Canvas Balloon(draw::Ramp ramp);                       // 70 x 150, string below
 draw::Canvas Cake(const Theme& theme, int candles);          // 230 x 210
 draw::Canvas Present(draw::Rgb box, draw::Rgb ribbon);       // 120 x 120
-draw::Canvas Flower(draw::Rgb petals, int size);             // size x (size * 2), stem below
-draw::Canvas HeartFigure(draw::Rgb colour, int size);        // size x size
-draw::Canvas StarFigure(draw::Rgb colour, int size, double inner);  // size x size
+draw::Canvas Flower(draw::Ramp petals, int size);            // size x (size * 2), stem below
+draw::Canvas HeartFigure(draw::Ramp ramp, int size);         // size x size
+draw::Canvas StarFigure(int level, int size, double inner);  // yellow, size x size
 draw::Canvas Cloud(int width);                               // width x width / 2
 draw::Canvas Snowman();                                      // 130 x 190
 draw::Canvas PineTree(int height);                           // height * 0.7 x height

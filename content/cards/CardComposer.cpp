@@ -21,8 +21,11 @@ CardArt CardComposer::Add(draw::Canvas picture) {
   return art;
 }
 
-CardArt CardComposer::AddOpaque(draw::Canvas picture) {
-  const draw::IndexedImage image = draw::QuantizeWith(picture, m_colours);
+CardArt CardComposer::AddOpaque(draw::Canvas picture, bool dither) {
+  // Dithering softens the bands of wide gradients (skies, walls) at the cost of
+  // shorter runs in the card.
+  const draw::IndexedImage image = dither ? draw::Quantize(picture, m_palette, draw::Dither::Ordered)
+                                          : draw::QuantizeWith(picture, m_colours);
   CardArt art;
   art.width = image.width;
   art.height = image.height;

@@ -30,8 +30,9 @@ class CardComposer {
 
   // The picture and the mask of its opaque pixels as blocks of the card.
   CardArt Add(draw::Canvas picture);
-  // The same without a mask: an opaque picture such as the background.
-  CardArt AddOpaque(draw::Canvas picture);
+  // The same without a mask: an opaque picture such as the background, dithered
+  // when asked.
+  CardArt AddOpaque(draw::Canvas picture, bool dither = false);
   // Only the mask of a shape's opaque pixels (an area mask, rendered text).
   cardbuild::CardBlock AddMask(const draw::Canvas& shape);
 

@@ -142,8 +142,8 @@ void AddFigures(CardComposer& card, const CardDef& d, const Layout& at, Scatter&
   switch (d.figures) {
     case Figures::Balloons: {
       // Three colours of balloon, five balloons: the repeated ones share their blocks.
-      const CardArt a = card.Add(Balloon(C(t.main, 7))), b = card.Add(Balloon(C(t.accent, 8))),
-                    c = card.Add(Balloon(C(t.third, 7)));
+      const CardArt a = card.Add(Balloon(t.main)), b = card.Add(Balloon(t.accent)),
+                    c = card.Add(Balloon(t.third));
       const CardArt* order[5] = {&a, &b, &c, &a, &b};
       for (int i = 0; i < 5; ++i) picture(*order[i], z - 10 + i * 45, int(292 + (i % 2) * 26 + s.In(-8, 8)), "Balloon");
       break;
@@ -161,7 +161,7 @@ void AddFigures(CardComposer& card, const CardDef& d, const Layout& at, Scatter&
       break;
     }
     case Figures::Stars: {
-      const CardArt star = card.Add(StarFigure(C(Ramp::Yellow, 9), 56, 0.45));
+      const CardArt star = card.Add(StarFigure(9, 56, 0.45));
       const int xs[3] = {z + 10, z + 120, z + 60};
       for (int i = 0; i < 3; ++i) picture(star, xs[i], int(330 + i * 30 + s.In(0, 20)), "Star");
       if (d.scene == Scene::Night) {
@@ -172,12 +172,12 @@ void AddFigures(CardComposer& card, const CardDef& d, const Layout& at, Scatter&
       break;
     }
     case Figures::Flowers: {
-      const CardArt a = card.Add(Flower(C(t.main, 8), 60)), b = card.Add(Flower(C(t.accent, 8), 48));
+      const CardArt a = card.Add(Flower(t.main, 60)), b = card.Add(Flower(t.accent, 48));
       for (int i = 0; i < 5; ++i) picture(i % 2 ? b : a, z - 10 + i * 45, int(352 + (i % 2) * 14 + s.In(-6, 6)), "Flower");
       break;
     }
     case Figures::Hearts: {
-      const CardArt big = card.Add(HeartFigure(C(t.main, 7), 86)), small = card.Add(HeartFigure(C(t.accent, 8), 50));
+      const CardArt big = card.Add(HeartFigure(t.main, 86)), small = card.Add(HeartFigure(t.accent, 50));
       picture(big, z + 50, 330, "Heart");
       picture(small, z, 400, "Heart");
       picture(small, z + 150, 390, "Heart");
@@ -253,7 +253,7 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
   CCardWriter& w = card.Writer();
 
   // Tick 0: the scene brings the card palette; the figures and the banner stand on it.
-  const CardArt scene = card.AddOpaque(PaintScene(d.scene, t, seed));
+  const CardArt scene = card.AddOpaque(PaintScene(d.scene, t, seed), true);
   PictureAtom bg;
   bg.flags = kFlagCarriesPalette;
   bg.rect = CardRectAt(0, 0, kCardWidth, kCardHeight);
@@ -295,8 +295,8 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
   card.Show(title, 100, 58);
 
   // A star that twinkles in three sizes; its two small frames share one picture.
-  const CardArt big = card.Add(StarFigure(C(Ramp::Yellow, 10), 34, 0.42));
-  const CardArt small = card.Add(StarFigure(C(Ramp::Yellow, 11), 34, 0.6));
+  const CardArt big = card.Add(StarFigure(10, 34, 0.42));
+  const CardArt small = card.Add(StarFigure(9, 34, 0.6));
   PictureSequenceAtom twinkle;
   twinkle.rect = CardRectAt(548, 60, 34, 34);
   twinkle.durationTicks = 0;
