@@ -32,25 +32,26 @@ using namespace cardbuild;
 using draw::Canvas;
 using draw::Ramp;
 
-constexpr const char* kFontDir[] = {"/usr/share/fonts/opentype/", "/usr/share/fonts/truetype/"};
+constexpr const char* kFontDir[] = {"/usr/share/fonts/opentype/", "/usr/share/fonts/truetype/", "/usr/share/fonts/"};
 
-// The free fonts that stand in for each face when the message is rendered into its
-// mask: the editor renders the message again from the card font when it is changed.
+// The free fonts the message of each face is rendered from into its mask: those the
+// card font files are drawn from (the editor renders the message again from the card
+// font itself when the text item is left).
 struct FaceFonts {
   const char* face;
   std::vector<const char*> files;  // below the system font folders, first found wins
 };
 const FaceFonts kFaceFonts[] = {
-    {"Regular Joe", {"kaushanscript/KaushanScript-Regular.otf", "tomsontalks/TomsonTalks.ttf"}},
-    {"GillSans", {"adf/GilliusADF-Regular.otf", "lato/Lato-Regular.ttf"}},
-    {"AG Book Stencil", {"allerta/allerta_stencil.otf"}},
+    {"Regular Joe", {"kaushanscript/KaushanScript-Regular.otf"}},
+    {"GillSans", {"adf/GilliusADF-Bold.otf"}},
+    {"AG Book Stencil", {"allerta/allerta_stencil.otf", "allerta/allerta_medium.otf"}},
     {"Christiana Medium", {"lindenhill/LindenHill.otf", "ebgaramond/EBGaramond12-Regular.otf"}},
-    {"Copperplate33bc", {"ebgaramond/EBGaramondSC12-Regular.otf", "ebgaramond/EBGaramond12-AllSC.otf"}},
-    {"Dom Casual", {"comic-neue/ComicNeue-Regular.otf", "humor-sans/Humor-Sans.ttf"}},
-    {"B Dom Casual Bold", {"comic-neue/ComicNeue-Bold.otf", "humor-sans/Humor-Sans.ttf"}},
+    {"Copperplate33bc", {"fonts-go/Go-Smallcaps.ttf", "ebgaramond/EBGaramondSC12-Regular.otf"}},
+    {"Dom Casual", {"comic-neue/ComicNeue-Regular.otf", "cantarell/Cantarell-Regular.otf"}},
+    {"B Dom Casual Bold", {"comic-neue/ComicNeue-Bold.otf", "cantarell/Cantarell-Bold.otf"}},
     {"AGaramond Regular", {"ebgaramond/EBGaramond12-Regular.otf"}},
-    {"AGaramond Semibold", {"ebgaramond/EBGaramond12-Bold.otf"}},
-    {"TradeGothic BoldCondTwenty", {"league-spartan/LeagueSpartan-Bold.otf", "open-sans/OpenSans-CondBold.ttf"}},
+    {"AGaramond Semibold", {"ebgaramond/EBGaramond12-Bold.otf", "ebgaramond/EBGaramond12-Regular.otf"}},
+    {"TradeGothic BoldCondTwenty", {"open-sans/OpenSans-CondBold.ttf"}},
     {"Mercurius MT BoldScript", {"lobster/lobster.otf", "dancingscript/DancingScript-Bold.otf"}},
 };
 // Fonts every machine that builds the program has (scripts/setup installs them).
@@ -331,7 +332,7 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
 
   // Tick 180: the message.
   const int tx = at.noteX + 8, ty = kNoteY + 6, tw = kNoteW - 24, th = kNoteH - 20;
-  const draw::Rgb ink = C(t.main, 3);
+  const draw::Rgb ink = C(t.main, 2);
   const Canvas words = TextPicture(d.message, *message, d.fontHeight, tw, th, ink);
   TextAtom text;
   text.flags = kFlagEditable;
