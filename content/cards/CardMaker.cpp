@@ -128,17 +128,24 @@ constexpr int kPhotoY = 170, kPhotoW = 230, kPhotoH = 170, kPhotoBorder = 14;
 constexpr int kNoteY = 162, kNoteW = 320, kNoteH = 140, kCutoutY = 280;
 Layout LayoutOf(bool mirrored) { return mirrored ? Layout{370, 25, 20, 175} : Layout{40, 295, 470, 265}; }
 
+// A picture element of the art standing at (x, y) from the tick given, shown in the
+// composed picture. The record's label is its name.
+void AddPicture(CardComposer& card, int32_t start, const CardArt& art, int x, int y, const char* name,
+                uint16_t flags = 0, const char* prompt = "") {
+  PictureAtom p;
+  p.flags = flags;
+  p.rect = CardRectAt(int16_t(x), int16_t(y), int16_t(art.width), int16_t(art.height));
+  p.picture = art.picture;
+  p.mask = art.mask;
+  p.prompt = prompt;
+  p.name = name;
+  card.Writer().Add(start, p, name);
+  card.Show(art, x, y);
+}
+
 void AddFigures(CardComposer& card, const CardDef& d, const Layout& at, Scatter& s) {
   const Theme& t = d.theme;
-  auto picture = [&](const CardArt& art, int x, int y, const char* name) {
-    PictureAtom p;
-    p.rect = CardRectAt(int16_t(x), int16_t(y), int16_t(art.width), int16_t(art.height));
-    p.picture = art.picture;
-    p.mask = art.mask;
-    p.name = name;
-    card.Writer().Add(0, p, name);
-    card.Show(art, x, y);
-  };
+  auto picture = [&](const CardArt& art, int x, int y, const char* name) { AddPicture(card, 0, art, x, y, name); };
   const int z = at.zoneX;
   switch (d.figures) {
     case Figures::Balloons: {
@@ -254,14 +261,7 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
   CCardWriter& w = card.Writer();
 
   // Tick 0: the scene brings the card palette; the figures and the banner stand on it.
-  const CardArt scene = card.AddOpaque(PaintScene(d.scene, t, seed), true);
-  PictureAtom bg;
-  bg.flags = kFlagCarriesPalette;
-  bg.rect = CardRectAt(0, 0, kCardWidth, kCardHeight);
-  bg.picture = scene.picture;
-  bg.name = "Background";
-  w.Add(0, bg, "scene");
-  card.Show(scene, 0, 0);
+  AddPicture(card, 0, card.AddOpaque(PaintScene(d.scene, t, seed), true), 0, 0, "Background", kFlagCarriesPalette);
 
   ScrollingPictureAtom drift;
   const CardArt cloud = card.Add(Cloud(120));
@@ -275,25 +275,9 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
 
   // The note for the message, then the figures, which may stand in front of it.
   const Layout at = LayoutOf(d.mirrored);
-  const CardArt note = card.Add(NotePaper(kNoteW, kNoteH, t));
-  PictureAtom paper;
-  paper.rect = CardRectAt(int16_t(at.noteX), kNoteY, kNoteW, kNoteH);
-  paper.picture = note.picture;
-  paper.mask = note.mask;
-  paper.name = "Note";
-  w.Add(0, paper, "note");
-  card.Show(note, at.noteX, kNoteY);
+  AddPicture(card, 0, card.Add(NotePaper(kNoteW, kNoteH, t)), at.noteX, kNoteY, "Note");
   AddFigures(card, d, at, s);
-
-
-  const CardArt title = card.Add(Banner(d.headline, *banner, t, 440, 96));
-  PictureAtom head;
-  head.rect = CardRectAt(100, 58, int16_t(title.width), int16_t(title.height));
-  head.picture = title.picture;
-  head.mask = title.mask;
-  head.name = "Banner";
-  w.Add(0, head, "banner");
-  card.Show(title, 100, 58);
+  AddPicture(card, 0, card.Add(Banner(d.headline, *banner, t, 440, 96)), 100, 58, "Banner");
 
   // A star that twinkles in three sizes; its two small frames share one picture.
   const CardArt big = card.Add(StarFigure(10, 34, 0.42));
@@ -310,22 +294,9 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
   // Tick 60: the photo, a picture the user replaces whole, under its frame.
   const int px = at.photoX, py = kPhotoY, pw = kPhotoW, ph = kPhotoH, border = kPhotoBorder;
   const CardArt photo = card.AddOpaque(PhotoPlaceholder(pw - 2 * border + 4, ph - 2 * border + 4, t));
-  PictureAtom pic;
-  pic.flags = kFlagEditable;
-  pic.rect = CardRectAt(int16_t(px + border - 2), int16_t(py + border - 2), int16_t(photo.width), int16_t(photo.height));
-  pic.picture = photo.picture;
-  pic.prompt = "Put a favourite photo in the frame!";
-  pic.name = "Photo";
-  w.Add(60, pic, "photo");
-  card.Show(photo, px + border - 2, py + border - 2);
-  const CardArt frame = card.Add(PhotoFrame(pw, ph, border, t));
-  PictureAtom ring;
-  ring.rect = CardRectAt(int16_t(px), int16_t(py), int16_t(pw), int16_t(ph));
-  ring.picture = frame.picture;
-  ring.mask = frame.mask;
-  ring.name = "Frame";
-  w.Add(60, ring, "frame");
-  card.Show(frame, px, py);
+  AddPicture(card, 60, photo, px + border - 2, py + border - 2, "Photo", kFlagEditable,
+             "Put a favourite photo in the frame!");
+  AddPicture(card, 60, card.Add(PhotoFrame(pw, ph, border, t)), px, py, "Frame");
 
   // Tick 120: the cut-out with the face hole.
   AddCutout(card, d, at.cutoutX, kCutoutY);
