@@ -4,6 +4,8 @@
 // them as those windows are written.
 #include "shell/resources.h"
 
+#include "editor/EditorResources.h"
+
 #include <win16/menus.h>
 
 #include <string>
@@ -112,6 +114,7 @@ void RegisterProgramResources() {
 
   // The card editor: FLOATING_DIALOG, EDIT_EDIT_MENU, EDIT_CARDS_MENU, CONTROL_MENU
   // and the hint strings.
+  RegisterEditorResources();
 
   // The pick-area dialog: SELECT_AREA.
 }
