@@ -76,3 +76,6 @@ class CCardEdit : public CCardEditState {
   std::string m_loadingText;
   std::unique_ptr<CProgressWnd> m_pProgress;
 };
+
+// CardEditClass: the editor's card window; it finds its editor in its window bytes.
+LRESULT CALLBACK CardEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -4,7 +4,6 @@
 #include "card/EditorCommands.h"
 #include "common/Dib.h"
 #include "editor/CardEdit.h"
-#include "shell/WindowProcs.h"
 
 #include <win16/menus.h>
 
@@ -17,8 +16,6 @@ CCardEdit* EditorOf(HWND hwnd) {
 }
 
 }  // namespace
-
-HWND GetFloatingDialog(const CCardEdit* pEditor) { return pEditor ? pEditor->m_hwndDialog : nullptr; }
 
 BOOL CALLBACK FloatingDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   const HWND hwndOwner = GetWindow(hDlg, GW_OWNER);

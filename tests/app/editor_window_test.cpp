@@ -9,7 +9,6 @@
 #include "card/EditorCommands.h"
 #include "card/EditorControls.h"
 #include "editor/CardEdit.h"
-#include "shell/WindowProcs.h"
 
 #include <win16/dialogs.h>
 #include <win16/menus.h>
@@ -17,13 +16,12 @@
 namespace apptest {
 namespace {
 
-using cardtest::BlockStore;
-using cardtest::CardBuilder;
-using cardtest::ImageBlock;
-using cardtest::MaskBlock;
-using cardtest::PicturePayload;
-using cardtest::Ref;
-using cardtest::TextPayload;
+using cardtest::AddMask;
+using cardtest::AddPicture;
+using cardtest::CCardWriter;
+using cardtest::Editable;
+using cardtest::PictureAt;
+using cardtest::R;
 
 CCardEdit* g_pEditor = nullptr;
 int g_nReturns = 0;
@@ -82,20 +80,26 @@ class EditorWindow : public AppTest {
   // A card of a full-card picture "Front" (red, brings the palette), a text
   // "Message" and the end of card.
   std::string GoodCard() {
-    BlockStore blocks;
-    const Ref back = blocks.Add(ImageBlock(640, 480, [](int, int) { return uint8_t(1); },
-                                           [](int i) { return i == 1 ? 0xFF0000u : 0x202020u; }));
-    const Ref mask = blocks.Add(MaskBlock(100, 20, [](int x, int) { return x < 50; }));
-    CardBuilder b;
-    b.Atom(0, 7, PicturePayload(0x8001, {0, 0, 480, 640}, 0, back, {}, "", "Front"));
-    b.Atom(60, 9, TextPayload(1, {50, 50, 70, 150}, {}, 16, 0, 0, 0, 0, {}, mask, "Arial", "",
-                              "Message"));
-    b.Atom(60, 0, {});
-    return Put("CARD.ZNA", blocks.Card(b));
+    CCardWriter b;
+    const cardbuild::CardBlock back =
+        AddPicture(b, 640, 480, [](int, int) { return uint8_t(1); },
+                   [](int i) { return i == 1 ? 0xFF0000u : 0x202020u; });
+    cardbuild::TextAtom text;
+    text.flags = 1;
+    text.rect = R(50, 50, 70, 150);
+    text.height = 16;
+    text.mask = AddMask(b, 100, 20, [](int x, int) { return x < 50; });
+    text.fontName = "Arial";
+    text.name = "Message";
+    b.Add(0, PictureAt(0x8001, R(0, 0, 480, 640), back, {}, "", "Front"));
+    b.Add(60, text).Add(60, cardbuild::EndOfCardAtom{});
+    return Put("CARD.ZNA", b.Card());
   }
   std::string Put(const std::string& name, const cardtest::Bytes& bytes) {
     WriteFile(root_ + "/c/" + name, std::string(bytes.begin(), bytes.end()));
     return "C:\\" + name;
+  }
+  std::string Put(const std::string& name, const CCardWriter& w) { return Put(name, w.Card());
   }
   bool Open(const std::string& path) {
     g_pEditor = new CCardEdit;
@@ -187,7 +191,6 @@ TEST_F(EditorWindow, OpensOverTheRackWithItsWindowsMenusAndFirstItem) {
   EXPECT_TRUE(Enabled(IDC_NEXT_ITEM));
   EXPECT_STREQ(e.m_szHint, "Why not use your own mug to personalize your card?");
   EXPECT_EQ(e.m_bModified, 0);
-  EXPECT_EQ(GetFloatingDialog(&e), e.m_hwndDialog);
 
   // The card window shows the red picture, in the picture's palette.
   GetWindowRect(e.m_hwndCard, &rc);
@@ -292,19 +295,19 @@ TEST_F(EditorWindow, LeavingRestoresTheMenuBarAndDeletesThePreviewFile) {
 }
 
 TEST_F(EditorWindow, CardsThatCannotBeEditedAreRefused) {
-  CardBuilder onlyEnd;
-  onlyEnd.Atom(0, 0, {});
-  EXPECT_FALSE(Open(Put("END.ZNA", onlyEnd.Index())));
+  CCardWriter onlyEnd;
+  onlyEnd.Add(0, cardbuild::EndOfCardAtom{});
+  EXPECT_FALSE(Open(Put("END.ZNA", onlyEnd)));
   EXPECT_EQ(g_pEditor->m_nLoadResult, CARD_LOAD_NOT_EDITABLE);
   EXPECT_NE(FindWindow("AboutClass", "Warning"), nullptr);
   Close();
   // The menus went with the editor.
   EXPECT_EQ(GetMenuItemCount(GetMenu(rack_)), 2);
 
-  CardBuilder failing;
-  failing.Atom(0, 7, PicturePayload(1, {}, 0, {}, {}, "", "a")).Atom(0, 5, cardtest::Bytes(4, 0));
-  failing.Atom(0, 7, PicturePayload(1, {}, 0, {}, {}, "", "b")).Atom(0, 0, {});
-  EXPECT_FALSE(Open(Put("BAD.ZNA", failing.Index())));
+  CCardWriter failing;
+  failing.Add(0, Editable("a")).Atom(0, 5, cardtest::Bytes(4, 0));
+  failing.Add(0, Editable("b")).Add(0, cardbuild::EndOfCardAtom{});
+  EXPECT_FALSE(Open(Put("BAD.ZNA", failing)));
   EXPECT_EQ(g_pEditor->m_nLoadResult, CARD_LOAD_ELEMENT_FAILED);
   Close();
 
