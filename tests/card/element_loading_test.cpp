@@ -8,6 +8,7 @@
 #include "card/CardEditState.h"
 #include "card/FadeData.h"
 #include "card/GroupData.h"
+#include "card/MovieData.h"
 #include "card/PlaySoundData.h"
 #include "common/Registry.h"
 
@@ -219,6 +220,56 @@ TEST_F(LoadingTest, ElementsOfOneBlockShareIt) {
   EXPECT_TRUE(s2->m_bIsCopy);
   EXPECT_EQ(s1->m_lSoundSize, 6u);
   EXPECT_EQ(s1->m_pSound[5], 6);
+}
+
+}  // namespace
+}  // namespace cardtest
+
+namespace cardtest {
+namespace {
+
+TEST_F(LoadingTest, MoviesOfOneBlockShareTheirTemporaryMovie) {
+  CCardWriter b;
+  cardbuild::MovieAtom movie;
+  movie.flags = cardbuild::kFlagEditable | cardbuild::kFlagNoSound;
+  movie.rect = R(10, 20, 130, 180);
+  movie.durationTicks = 600;
+  movie.firstFrameTicks = 60;
+  movie.lastFrameTicks = 30;
+  movie.movie = b.AddBytes(Bytes(64, 1));
+  movie.firstPicture = AddPicture(b, 160, 120, [](int, int) { return uint8_t(4); });
+  movie.prompt = "Say hello";
+  movie.name = "Hello";
+  b.Add(0, movie).Add(0, movie).Add(0, EndOfCardAtom{});
+  EXPECT_TRUE(Load(b));
+  const std::vector<CBaseData*> e = Chain();
+  ASSERT_EQ(e.size(), 3u);
+  auto* m1 = static_cast<CMovieData*>(e[0]);
+  auto* m2 = static_cast<CMovieData*>(e[1]);
+  ASSERT_NE(m1->m_pszTempMovie, nullptr);
+  EXPECT_EQ(m1->m_pszTempMovie.get(), m2->m_pszTempMovie.get());
+  EXPECT_FALSE(m1->m_bIsCopy);
+  EXPECT_TRUE(m2->m_bIsCopy);
+  EXPECT_EQ(m1->m_bSound, 0);
+  EXPECT_EQ(m1->m_lRecordLength, 10000 - 1000 - 500);
+  EXPECT_STREQ(m1->m_pszPrompt.get(), "Say hello");
+  // The editor shows the first frame where the movie stands.
+  ASSERT_NE(m1->GetImage(), nullptr);
+  const RECT want = {20, 10, 180, 130};
+  EXPECT_TRUE(EqualRect(&m1->GetImage()->rect, &want));
+  EXPECT_EQ(m1->m_lMovieFromLoc, m2->m_lMovieFromLoc);
+}
+
+TEST_F(LoadingTest, AnOwnerThatGoesTakesItsRegistryEntryWithIt) {
+  CCardWriter b;
+  const CardBlock image = AddPicture(b, 4, 4, [](int, int) { return uint8_t(2); });
+  b.Add(0, PictureAt(1, R(0, 0, 4, 4), image, {}, "", "a")).Add(0, EndOfCardAtom{});
+  ASSERT_TRUE(Load(b));
+  const DWORD offset = editor_->m_pFirst->m_pImage->lFromLoc;
+  ASSERT_NE(GetImageRegistry()->Find(offset, RegistryKind::Image), nullptr);
+  editor_->DeleteElements();
+  // A later reader of the block would otherwise be handed a freed picture.
+  EXPECT_EQ(GetImageRegistry()->Find(offset, RegistryKind::Image), nullptr);
 }
 
 }  // namespace
