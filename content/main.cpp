@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "ContentMaker.h"
+#include "cards/CardMaker.h"
 
 namespace content {
 namespace {
 
 // Add each maker here, in the order the folder is made.
 constexpr Maker kMakers[] = {
-    {nullptr, nullptr},
+    {"cards", cards::MakeCards},
 };
 
 }  // namespace
