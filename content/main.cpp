@@ -4,13 +4,15 @@
 #include <cstdio>
 
 #include "ContentMaker.h"
+#include "art/ArtMakers.h"
 
 namespace content {
 namespace {
 
 // Add each maker here, in the order the folder is made.
 constexpr Maker kMakers[] = {
-    {nullptr, nullptr},
+    {"art", MakeArt},
+    {"categories", MakeCategoryArt},
 };
 
 }  // namespace
