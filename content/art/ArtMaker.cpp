@@ -66,13 +66,13 @@ bool MakeArt(const fs::path& programDir, std::string& error) {
   for (int i = 0; i < 5; ++i) {
     if (!Opaque(dir / (Numbered("bin", i) + ".bmp"), art::DrawBin(i), Dither::None, error)) return false;
   }
-  if (!Masked(dir / "still", art::TobboFrame("still", 0), error) ||
-      !Masked(dir / "point", art::TobboFrame("point", 0), error)) {
+  if (!Masked(dir / "still", art::TobboFrame("still", 0, *text), error) ||
+      !Masked(dir / "point", art::TobboFrame("point", 0, *text), error)) {
     return false;
   }
   for (const Sequence& s : kGuide) {
     for (int i = 0; i < s.frames; ++i) {
-      if (!Masked(dir / Numbered(s.name, i), art::TobboFrame(s.name, i), error)) return false;
+      if (!Masked(dir / Numbered(s.name, i), art::TobboFrame(s.name, i, *text), error)) return false;
     }
   }
   return true;

@@ -108,7 +108,7 @@ Canvas DrawBalloonPicture() {
   draw::Path bubble = draw::RoundRect(76, 2, 141, 123, 22);
   bubble.Add(draw::Polygon({{80, 80}, {58, 100}, {86, 96}}));
   c.Fill(bubble.Transformed(2, 2), draw::Grey(9));
-  c.FillOutlined(bubble, Paint::Linear({0, 0}, White(), {0, 128}, Cream()), Ink(), 2);
+  c.FillOutlined(bubble, Cream(), Ink(), 2);
   TobboPose p = Waving();
   p.lookX = 1;
   p.arms[1] = {{14, -22}, 3};
@@ -153,8 +153,8 @@ Canvas DrawNothingToEdit(const draw::Font& text) {
 
 Canvas DrawShadowCell(Rgb shadow) {
   Canvas c(152, 122, White());
-  draw::Coverage cov = draw::Rasterize(draw::RoundRect(22, 22, 122, 92, 4), 152, 122);
-  c.Fill(draw::Blur(cov, 3), shadow);
+  draw::Coverage cov = draw::Rasterize(draw::RoundRect(21, 21, 121, 91, 4), 152, 122);
+  c.Fill(draw::Blur(cov, 2), shadow);
   c.Fill(draw::Rect(16, 16, 120, 90), White());
   return c;
 }

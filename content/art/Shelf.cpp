@@ -60,6 +60,8 @@ Canvas DrawSign(const std::string& title, Rgb colour, const draw::Font& font) {
   if (one < 12.5) {
     for (size_t sp = title.find(' '); sp != std::string::npos; sp = title.find(' ', sp + 1)) {
       const std::string a = title.substr(0, sp), b = title.substr(sp + 1);
+      // A joining word ("&") ends the first line rather than starting the second.
+      if (b[0] == '&') continue;
       const double s = std::min(draw::FitSize(font, a, room, 11.5), draw::FitSize(font, b, room, 11.5));
       if (s > size) size = s, first = a, second = b;
     }

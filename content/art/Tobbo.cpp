@@ -34,13 +34,13 @@ void DrawHat(Canvas& c, double x, double brimY, int facing) {
 
 void DrawDuster(Canvas& c, Pt hand, double degrees) {
   const double a = (degrees - 90) * kPi / 180;
-  const Pt tip = {hand.x + std::cos(a) * 24, hand.y + std::sin(a) * 24};
-  c.FillOutlined(draw::Stroke({hand, tip}, 2.6), RampColour(Ramp::Skin, 3), Ink(), 1.0);
+  const Pt tip = {hand.x + std::cos(a) * 30, hand.y + std::sin(a) * 30};
+  c.FillOutlined(draw::Stroke({hand, tip}, 3), RampColour(Ramp::Skin, 3), Ink(), 1.0);
   static constexpr Ramp kFeathers[] = {Ramp::Pink, Ramp::Yellow, Ramp::Sky, Ramp::Pink, Ramp::Violet};
   for (int i = 0; i < 5; ++i) {
     const double fa = a + (i - 2) * 0.33;
-    const Pt f = {tip.x + std::cos(fa) * 7, tip.y + std::sin(fa) * 7};
-    c.FillOutlined(draw::Ellipse(f.x, f.y, 7.5, 3.2, fa * 180 / kPi), RampColour(kFeathers[i], 8), Ink(), 1.0);
+    const Pt f = {tip.x + std::cos(fa) * 9, tip.y + std::sin(fa) * 9};
+    c.FillOutlined(draw::Ellipse(f.x, f.y, 10, 4, fa * 180 / kPi), RampColour(kFeathers[i], 8), Ink(), 1.0);
   }
 }
 
@@ -91,9 +91,9 @@ void DrawEye(Canvas& c, const TobboPose& p, double ex, double ey, double scale, 
     c.Fill(draw::Stroke(draw::Arc(ex, ey + 2.5, 4 * scale, 200, 340), 1.9), Ink());
     return;
   }
-  c.FillOutlined(draw::Ellipse(ex, ey, 4.4 * scale, 5.6), White(), Ink(), 1.2);
-  const double px = ex + p.lookX * 1.8 + p.facing * 1.3, py = ey + 0.8 + p.lookY * 2;
-  c.Fill(draw::Circle(px, py, 2.5 * scale), Ink());
+  c.FillOutlined(draw::Ellipse(ex, ey, 4.2 * scale, 5.6), White(), Ink(), 0.9);
+  const double px = ex + p.lookX * 1.6 + p.facing * 1.3, py = ey + 0.8 + p.lookY * 2;
+  c.Fill(draw::Ellipse(px, py, 2.7 * scale, 3.1), Ink());
   c.Fill(draw::Circle(px - 0.9, py - 1.0, 0.9), White());
 }
 
@@ -264,22 +264,22 @@ TobboPose Idle(char act, int i) {
           p.mouth = Mouth::Oh;
           break;
         case 1:
-          p.cx = 172;
+          p.cx = 178;
           p.footX[0] = -8, p.footX[1] = 6;
-          p.arms[1] = {{22, -4}, 3};
+          p.arms[1] = {{26, -10}, 3};
           p.lookY = -0.5;
           break;
         case 2:
-          p.cx = 172;
+          p.cx = 178;
           p.arms[1] = {{6, -28}, 4};
           p.prop = Prop::Card;
           p.lookY = -1;
           p.mouth = Mouth::Open;
           break;
         case 3:
-          p.cx = 172;
+          p.cx = 178;
           p.footX[0] = -8, p.footX[1] = 6;
-          p.arms[1] = {{22, -2}, 3};
+          p.arms[1] = {{26, -8}, 3};
           p.prop = Prop::Card;
           p.propDegrees = 25;
           p.mouth = Mouth::Smile;
@@ -304,7 +304,7 @@ TobboPose Idle(char act, int i) {
           p.propDegrees = -20;
           break;
         case 1:
-          p.cx = 112;
+          p.cx = 104;
           p.footX[0] = -7, p.footX[1] = 7;
           p.arms[0] = {{-18, -6}, -3};
           p.prop = Prop::Duster;
@@ -312,7 +312,7 @@ TobboPose Idle(char act, int i) {
           p.lookY = -0.5;
           break;
         case 2:
-          p.cx = 112;
+          p.cx = 104;
           p.arms[0] = {{-20, -22}, -3};
           p.prop = Prop::Duster;
           p.propDegrees = -35;
@@ -320,7 +320,7 @@ TobboPose Idle(char act, int i) {
           p.mouth = Mouth::Open;
           break;
         case 3:
-          p.cx = 112;
+          p.cx = 104;
           p.footX[0] = -7, p.footX[1] = 7;
           p.arms[0] = {{-20, 4}, -3};
           p.prop = Prop::Duster;
@@ -342,16 +342,27 @@ TobboPose Idle(char act, int i) {
   return p;
 }
 
+// A word in a small bubble above the shelf, its tail pointing down-left at Tobbo.
+void Say(Canvas& c, const draw::Font& font, const std::string& word, double x) {
+  const double size = 15, w = font.Measure(word, size) + 16, h = 22, y = 3;
+  draw::Path bubble = draw::RoundRect(x, y, w, h, 10);
+  bubble.Add(draw::Polygon({{x + 8, y + h - 4}, {x - 2, y + h + 8}, {x + 18, y + h - 2}}));
+  c.FillOutlined(bubble, White(), Ink(), 1.6);
+  Letter(c, font, word, size, x + 8, y + h / 2 + font.CapHeight(size) / 2, RampColour(Ramp::Red, 4), Ink(), 0);
+}
+
 // What goes round the figure in the idle frames: sparkles, confetti, a word.
-void IdleExtras(Canvas& c, char act, int i) {
+void IdleExtras(Canvas& c, const draw::Font& font, char act, int i) {
   const Rgb gold = RampColour(Ramp::Yellow, 7);
+  if (act == 'a' && i == 1) Say(c, font, "Hello!", 176);
+  if (act == 'a' && i == 4) Say(c, font, "Welcome!", 178);
   if (act == 'a' && i == 1) {
-    DrawSparkle(c, 186, 14, 6, gold);
+    DrawSparkle(c, 112, 46, 5, gold);
     DrawSparkle(c, 104, 22, 5, gold);
     DrawSparkle(c, 196, 42, 4, RampColour(Ramp::Sky, 8));
   }
   if (act == 'a' && i == 4) {
-    DrawConfetti(c, 92, 2, 100, 40, 22, 7);
+    DrawConfetti(c, 70, 4, 100, 36, 20, 7);
     DrawSparkle(c, 98, 48, 5, gold);
     DrawSparkle(c, 184, 48, 5, gold);
   }
@@ -374,7 +385,7 @@ void IdleExtras(Canvas& c, char act, int i) {
 
 }  // namespace
 
-Canvas TobboFrame(const char* sequence, int index) {
+Canvas TobboFrame(const char* sequence, int index, const draw::Font& font) {
   const std::string seq = sequence;
   if (seq == "left" || seq == "right") {
     Canvas c(120, 120);
@@ -384,7 +395,7 @@ Canvas TobboFrame(const char* sequence, int index) {
   if (seq.size() == 5 && seq.compare(0, 4, "idle") == 0) {
     Canvas c(300, 140);
     const char act = seq[4];
-    IdleExtras(c, act, index);
+    IdleExtras(c, font, act, index);
     DrawTobbo(c, Idle(act, index));
     return c;
   }

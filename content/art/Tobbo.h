@@ -3,6 +3,7 @@
 #pragma once
 
 #include "draw/Draw.h"
+#include "draw/Lettering.h"
 
 namespace art {
 
@@ -45,7 +46,8 @@ void DrawTobbo(draw::Canvas& canvas, const TobboPose& pose);
 // "right008", "idlea000" .. "idlec004". Walk, still and point frames are 120 x 120
 // with the figure's middle at x 50 and the soles at y 114; idle frames are 300 x 140
 // with the figure's middle at x 140 (the same place on the shelf, drawn 90 pixels
-// further left and 20 higher) and room to play in the cells on either side.
-draw::Canvas TobboFrame(const char* sequence, int index);
+// further left and 20 higher) and room to play in the cells on either side. The font
+// letters the words of the welcome.
+draw::Canvas TobboFrame(const char* sequence, int index, const draw::Font& font);
 
 }  // namespace art
