@@ -226,10 +226,11 @@ TobboPose Idle(char act, int i) {
           p.mouth = Mouth::Open;
           break;
         case 1:
-          p.arms[1] = {{10, -32}, 3};
+          // The hat raised high above his head.
+          p.arms[1] = {{4, -36}, 2};
           p.arms[0] = {{-16, -14}, -3};
           p.hat = Hat::InHand1;
-          p.hatLift = 4;
+          p.hatLift = 6;
           p.mouth = Mouth::Grin;
           p.lookX = 0.5;
           break;
