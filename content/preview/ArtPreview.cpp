@@ -9,12 +9,14 @@
 // Usage: mirabel_art_preview PROGRAM_DIR OUT_DIR
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Categories.h"
+#include "card/CardFile.h"
 #include "common/Dib.h"
 #include "common/ScanMask.h"
 #include "draw/Draw.h"
@@ -75,6 +77,26 @@ bool Png(const CDib& dib, const fs::path& out) {
     return false;
   }
   return true;
+}
+
+// The thumbnails of a category's cards (the card header's picture), in the palette.
+std::vector<std::unique_ptr<CDib>> Thumbnails(const fs::path& dir, HPALETTE palette) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (e.path().extension() == ".ZNA") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::unique_ptr<CDib>> out;
+  for (const fs::path& f : files) {
+    CCardFile card;
+    if (!card.Load(Dos(f).c_str(), 0, FALSE)) continue;
+    const BLOCKREF ref = card.GetBackground();
+    std::unique_ptr<CDib> dib = ReadDibFromCard(card.GetFile(), ref.offset, ref.size, card.GetSwap(), FALSE);
+    if (dib && dib->BitCount() == 8) dib = dib->RemapToPalette(palette);
+    if (dib) out.push_back(std::move(dib));
+  }
+  return out;
 }
 
 struct Art {
@@ -169,17 +191,23 @@ int main(int argc, char** argv) {
     }
     auto thumb = Blank(120, 90, *grey);
     for (int y = 0; y < 90; ++y) std::memset(thumb->Row(y), 26 + 12 * 9 + 8, 120);
+    LOGPALETTE* lp = nullptr;
+    grey->CreateLogPalette(&lp);
+    HPALETTE palette = CreatePalette(lp);
+    GlobalFreePtr(lp);
+    std::vector<std::unique_ptr<CDib>> thumbs = Thumbnails(prog / "CATEGORY" / content::kCategories[0].folder, palette);
     const int cols = (1024 - 16) / 136, rows = (546 - 16) / 106;
     const int mx = (1024 - 136 * cols + 16) / 2, my = (546 - 106 * rows + 16) / 2;
     for (int i = 0; i < cols * rows; ++i) {
       const int x = mx + 136 * (i % cols), y = 32 + my + 106 * (i / cols);
-      Put(*page, *thumb, x, y);
+      Put(*page, size_t(i) < thumbs.size() ? *thumbs[size_t(i)] : *thumb, x, y);
       CDib& src = i == 3 ? *shadow : *grey;
       src.SetPosition(POINT{x - 16, y - 16});
       CopyDibMasked(page.get(), RECT{x + 120, y, x + 136, y + 106}, &src, nullptr);
       CopyDibMasked(page.get(), RECT{x, y + 90, x + 120, y + 106}, &src, nullptr);
     }
     Png(*page, out / "grid.png");
+    DeleteObject(palette);
   }
   for (const auto& [file, png] : {std::pair{"splash.bmp", "splash.png"}, std::pair{"balloon.bmp", "balloon.png"},
                                   std::pair{"winabout.bmp", "about.png"}, std::pair{"noeditbl.bmp", "noedit.png"}}) {
