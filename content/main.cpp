@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ContentMaker.h"
+#include "art/ArtMakers.h"
 #include "cards/CardMaker.h"
 
 namespace content {
@@ -11,6 +12,8 @@ namespace {
 
 // Add each maker here, in the order the folder is made.
 constexpr Maker kMakers[] = {
+    {"art", MakeArt},
+    {"categories", MakeCategoryArt},
     {"cards", cards::MakeCards},
 };
 
