@@ -4,13 +4,16 @@
 #include <cstdio>
 
 #include "ContentMaker.h"
+#include "fonts/MakeFonts.h"
+#include "mac/MakeMacFiles.h"
 
 namespace content {
 namespace {
 
 // Add each maker here, in the order the folder is made.
 constexpr Maker kMakers[] = {
-    {nullptr, nullptr},
+    {"fonts", MakeFonts},
+    {"mac", MakeMacFiles},
 };
 
 }  // namespace
