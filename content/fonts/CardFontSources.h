@@ -42,7 +42,7 @@ inline constexpr CardFontSource kCardFontSources[] = {
      "ebgaramond/EBGaramond12-Regular.otf", {.threshold = 100}},
     {"CP33C18C.FON", "Copperplate33bc", 18, 400, kDecorative, "fonts-go", "fonts-go/Go-Smallcaps.ttf", nullptr, {}},
     {"DC___18C.FON", "Dom Casual", 18, 400, kDecorative, "fonts-comic-neue", "comic-neue/ComicNeue-Regular.otf",
-     "cantarell/Cantarell-Regular.otf", {}},
+     "cantarell/Cantarell-Regular.otf", {.threshold = 100}},
     {"DC___24C.FON", "Dom Casual", 24, 400, kDecorative, "fonts-comic-neue", "comic-neue/ComicNeue-Regular.otf",
      "cantarell/Cantarell-Regular.otf", {}},
     {"DCB__18C.FON", "B Dom Casual Bold", 18, 700, kDecorative, "fonts-comic-neue", "comic-neue/ComicNeue-Bold.otf",
