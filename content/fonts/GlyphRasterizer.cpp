@@ -231,7 +231,7 @@ bool RasterizeFont(const std::vector<std::string>& fontPaths, const RasterOption
   const double gap = std::max(0, face->height - (face->ascender - face->descender));
   out.lineGap = int(std::lround(gap * o.em * o.outlineScale / units));
   out.glyphs.clear();
-  const int stencilGap = std::max(1, int(std::lround(o.em * 0.09)));
+  const int stencilGap = std::max(1, int(std::lround(o.em * 0.07)));
   for (const Ink& ink : inks) {
     out.glyphs.push_back(Place(ink, ascent, ascent + descent, o.clipOverhang));
     if (o.stencil) CutStencilGaps(out.glyphs.back(), ascent + descent, stencilGap);
