@@ -3,6 +3,7 @@
 #include "backend/display.h"
 
 #include "kernel/kernel_state.h"
+#include "kernel/script_events.h"
 
 #include <win16/kernel.h>
 
@@ -59,6 +60,15 @@ std::string JoinArgs(const std::vector<std::string>& args) {
     line += a;
   }
   return line;
+}
+
+// A run stopped from inside the program ends as a return from WinMain would.
+[[noreturn]] void EndRunEarly(int status) {
+  status = backend::ProgramExited(status);
+  ShutdownDisplay();
+  ShutdownKernel();
+  std::fflush(nullptr);
+  std::exit(status);
 }
 
 }  // namespace
@@ -162,7 +172,9 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, WinMainPro
   }
   std::string cmdLine = JoinArgs(g_options.programArgs);
   HINSTANCE hPrev = FindPreviousInstance(programName);
+  script::SetRunEnding(&EndRunEarly);
   int status = winMain(WordToHandle<HINSTANCE>(1), hPrev, cmdLine.data(), 1 /* SW_SHOWNORMAL */);
+  script::SetRunEnding(nullptr);
   status = backend::ProgramExited(status);
   ShutdownDisplay();
   ShutdownKernel();

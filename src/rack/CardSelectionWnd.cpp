@@ -2,7 +2,6 @@
 
 #include "shell/CardFonts.h"
 #include "shell/PictureBox.h"
-#include "shell/WindowProcs.h"
 
 #include <string>
 

@@ -40,3 +40,6 @@ class CCardSelectionWnd {
 
 // The one rack of the process (null while there is none).
 CCardSelectionWnd* GetRack();
+
+// RackClass: the rack window.
+LRESULT CALLBACK RackWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -97,10 +97,19 @@ $cd_box answer=ok
 $cd_box answer=cancel
 exit code=0" "$out"
 check "CD prompt: status" 0 "$status"
-# Unanswered, the prompt takes its default (OK) every time: the run is stopped, not hung.
-run cdloop "$work/c" "$cd_ini" ''
+# Unanswered, the prompt takes its default (OK) every time: the run is stopped, not
+# hung, and ends as any run ends: its exit line, and no private temporary drive left.
+mkdir -p "$work/tmp"
+printf '%s' "$cd_ini" >"$work/cdloop.ini"
+: >"$work/cdloop.script"
+out=$(cd "$work/c" && TMPDIR="$work/tmp" "$prog_dir/mirabel.exe" --headless --script "$work/cdloop.script" \
+  --profile "$work/cdloop.ini" --drive C="$work/c" --drive D="$work/d" 2>"$work/cdloop.err")
+status=$?
 check "CD prompt without answers: status" 1 "$status"
 check "CD prompt without answers: why" 1 "$(grep -c 'keeps coming back' "$work/cdloop.err")"
+check "CD prompt without answers: boxes shown" 1000 "$(grep -c '^messagebox ' <<<"$out")"
+check "CD prompt without answers: the exit line" "exit code=1" "$(tail -n 1 <<<"$out")"
+check "CD prompt without answers: temporary drive removed" "" "$(ls -A "$work/tmp")"
 
 # ---- Alt+X ends the program; the commands after it are not run ----------------------
 run altx "$work/c" "" 'key Alt+X

@@ -6,6 +6,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/user/host.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_manager.h"
 
 #include <win16/user.h>
@@ -105,13 +106,12 @@ struct State {
   HWND sysModal = nullptr;
   bool appActive = false;
   ClickMemory click;
-  UINT doubleClickTime = 500;
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return SessionState<State>::Get(); }
+
+// A setting of the system, kept from one session to the next.
+UINT g_doubleClickTime = 500;
 
 constexpr size_t kMaxRawEvents = 4096;
 
@@ -177,7 +177,7 @@ bool IsDoubleClick(const RawEvent& e, Window* target, bool client) {
   State& s = S();
   const ClickMemory& c = s.click;
   if (!c.valid || c.hwnd != target->handle || c.button != e.button || c.client != client) return false;
-  if (e.time - c.time > s.doubleClickTime) return false;
+  if (e.time - c.time > g_doubleClickTime) return false;
   const int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
   const int dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
   return std::abs(e.pt.x - c.pt.x) <= dx && std::abs(e.pt.y - c.pt.y) <= dy;
@@ -477,13 +477,6 @@ void WindowLeaving(Window* w) {
   }
 }
 
-void ResetInput() {
-  State& s = S();
-  const UINT dbl = s.doubleClickTime;
-  s = State();
-  s.doubleClickTime = dbl;
-}
-
 BYTE CharOfKey(UINT vk, bool shift, bool ctrl, bool capsLock) {
   if (vk >= 'A' && vk <= 'Z') {
     if (ctrl) return BYTE(vk - 'A' + 1);
@@ -586,9 +579,9 @@ int WINAPI GetAsyncKeyState(int vkey) {
   return int(short((k & 0x80 ? 0x8000 : 0) | (k & 0x01)));
 }
 
-UINT WINAPI GetDoubleClickTime(void) { return S().doubleClickTime; }
+UINT WINAPI GetDoubleClickTime(void) { return g_doubleClickTime; }
 
-void WINAPI SetDoubleClickTime(UINT uInterval) { S().doubleClickTime = uInterval ? uInterval : 500; }
+void WINAPI SetDoubleClickTime(UINT uInterval) { g_doubleClickTime = uInterval ? uInterval : 500; }
 
 void WINAPI GetCursorPos(POINT FAR* lppt) {
   if (lppt) *lppt = S().cursor;

@@ -4,6 +4,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_manager.h"
 
 #include <win16/gdi.h>
@@ -25,10 +26,18 @@ struct DcRecord {
   Region paintArea;         // kind Paint: the update region, client coordinates
 };
 
-std::vector<DcRecord>& Records() {
-  static std::vector<DcRecord> records;
-  return records;
-}
+// The DCs handed out; at the end of the session those the program still holds go
+// back to GDI (kept DCs belong to their window or class).
+struct DcRecords {
+  std::vector<DcRecord> list;
+  ~DcRecords() {
+    for (DcRecord& r : list) {
+      if (!r.kept) gdi::DeleteScreenDC(r.hdc);
+    }
+  }
+};
+
+std::vector<DcRecord>& Records() { return SessionState<DcRecords>::Get().list; }
 
 DcRecord* RecordOf(HDC hdc) {
   for (DcRecord& r : Records()) {
@@ -318,13 +327,6 @@ void ForgetWindowDCs(Window* w) {
   }
   if (w->ownDC && !RecordOf(w->ownDC)) gdi::DeleteScreenDC(w->ownDC);
   w->ownDC = nullptr;
-}
-
-void ResetPainting() {
-  for (DcRecord& r : Records()) {
-    if (!r.kept) gdi::DeleteScreenDC(r.hdc);
-  }
-  Records().clear();
 }
 
 }  // namespace platform::user

@@ -6,6 +6,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/painting.h"
+#include "platform/user/session_state.h"
 #include "platform/user/timers.h"
 #include "platform/gdi/surface.h"
 
@@ -21,10 +22,13 @@ namespace {
 bool Alive(HWND hwnd) { return FromHandle(hwnd) != nullptr; }
 
 // Top-level windows without a position of their own cascade from the top left.
+struct Cascade {
+  int next = 0;
+};
+
 POINT NextDefaultPosition() {
-  static int cascade = 0;
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-  const int n = cascade++ % 8;
+  const int n = SessionState<Cascade>::Get().next++ % 8;
   return POINT{n * step, n * step};
 }
 

@@ -7,6 +7,7 @@
 // of its group) and sends BN_CLICKED to the parent.
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/session_state.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/window_class.h"
 
@@ -24,10 +25,7 @@ struct ButtonState {
   HFONT font = nullptr;
 };
 
-StateTable<ButtonState>& States() {
-  static StateTable<ButtonState> t;
-  return t;
-}
+StateTable<ButtonState>& States() { return SessionState<StateTable<ButtonState>>::Get(); }
 
 DWORD Kind(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 

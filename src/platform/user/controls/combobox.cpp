@@ -14,6 +14,7 @@
 #include "platform/user/controls/combo_list.h"
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
@@ -39,10 +40,7 @@ struct ComboState {
   HFONT font = nullptr;
 };
 
-StateTable<ComboState>& States() {
-  static StateTable<ComboState> t;
-  return t;
-}
+StateTable<ComboState>& States() { return SessionState<StateTable<ComboState>>::Get(); }
 
 DWORD Kind(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 3; }
 bool Simple(HWND hwnd) { return Kind(hwnd) == CBS_SIMPLE; }

@@ -13,9 +13,10 @@
 
 namespace platform::user::controls {
 
-// The state object of each control window. Entries are checked against the window's
-// creation serial, so a state left behind by a window the platform forgot (windowing
-// shut down without messages) is never handed to a new window with the same handle.
+// The state object of each control window, for one windowing session. Entries are
+// checked against the window's creation serial, so a state left behind by a window
+// that never passed WM_NCDESTROY on to its control is not handed to a later window
+// that gets the same handle.
 template <typename T>
 class StateTable {
  public:

@@ -7,6 +7,7 @@
 #include "platform/user/controls/combo_list.h"
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/session_state.h"
 #include "platform/user/controls/dir_listing.h"
 #include "platform/user/window_class.h"
 
@@ -42,10 +43,7 @@ struct ListState {
   HWND combo = nullptr;   // ComboLBox: the combo box served
 };
 
-StateTable<ListState>& States() {
-  static StateTable<ListState> t;
-  return t;
-}
+StateTable<ListState>& States() { return SessionState<StateTable<ListState>>::Get(); }
 
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
 int Count(const ListState& s) { return int(s.items.size()); }

@@ -1,8 +1,10 @@
-// The resources of mirabel.exe in the registry's source form. Each window's own
-// resources stand in their own block below; the rack's menus, the card editor's
-// floating dialog, menus and hint strings, and the bitmap buttons' pictures join
-// them as those windows are written.
-#include "shell/resources.h"
+// The resources of mirabel.exe in the registry's source form: the start-up's own
+// (the accelerator table and the icon) here; each window's own resources are
+// registered by the library that owns the window.
+#include "shell/startup/resources.h"
+
+#include "rack/RackResources.h"
+#include "shell/MenuCommands.h"
 
 #include <win16/menus.h>
 
@@ -16,28 +18,28 @@ constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
 constexpr BYTE kAlt = FVIRTKEY | FALT;
 
 const resources::AcceleratorTable kMainAccel = {{
-    {kCtrl, 'Z', 115},                // Undo
-    {kCtrl, 'X', 114},                // Cut
-    {kCtrl, 'C', 113},                // Copy
-    {kCtrl, 'P', 112},                // Paste
-    {kCtrl, 'B', 110},                // Clear
-    {kCtrl, 'A', 111},                // Select All
-    {kCtrl, 'T', 140},                // Change
-    {kAlt, 'R', 134},                 // Return to Mirabel
-    {kAlt, 'N', 123},                 // Next Item / Next Category
-    {kAlt, 'P', 122},                 // Previous Item / Previous Category
-    {FVIRTKEY, VK_TAB, 123},          // Next Item / Next Category
-    {FVIRTKEY | FSHIFT, VK_TAB, 122}, // Previous Item / Previous Category
-    {kAlt, 'A', 140},                 // Change
-    {kAlt, 'T', 204},                 // Take
-    {kAlt, 'H', 142},                 // Choose
-    {kAlt, 'E', 205},                 // Record
-    {kAlt, 'P', 208},                 // Play: never reached, Alt+P above comes first
-    {kAlt, 'Z', 301},                 // Personalize Card
-    {kAlt, 'V', 300},                 // Preview Card
-    {kAlt, 'X', 103},                 // Exit
-    {kAlt, 'W', 210},                 // Save for Windows
-    {kAlt, 'M', 209},                 // Save for Mac
+    {kCtrl, 'Z', cmd::kUndo},
+    {kCtrl, 'X', cmd::kCut},
+    {kCtrl, 'C', cmd::kCopy},
+    {kCtrl, 'P', cmd::kPaste},
+    {kCtrl, 'B', cmd::kClear},
+    {kCtrl, 'A', cmd::kSelectAll},
+    {kCtrl, 'T', cmd::kChange},
+    {kAlt, 'R', cmd::kReturn},
+    {kAlt, 'N', cmd::kNext},
+    {kAlt, 'P', cmd::kPrevious},
+    {FVIRTKEY, VK_TAB, cmd::kNext},
+    {FVIRTKEY | FSHIFT, VK_TAB, cmd::kPrevious},
+    {kAlt, 'A', cmd::kChange},
+    {kAlt, 'T', cmd::kTake},
+    {kAlt, 'H', cmd::kChoose},
+    {kAlt, 'E', cmd::kRecord},
+    {kAlt, 'P', cmd::kPlay},  // never reached: Alt+P above comes first
+    {kAlt, 'Z', cmd::kPersonalize},
+    {kAlt, 'V', cmd::kPreview},
+    {kAlt, 'X', cmd::kExit},
+    {kAlt, 'W', cmd::kSaveForWindows},
+    {kAlt, 'M', cmd::kSaveForMac},
 }};
 
 // ---- MAIN_ICON ------------------------------------------------------------------------
@@ -109,6 +111,7 @@ void RegisterProgramResources() {
   resources::RegisterIcon("MAIN_ICON", MainIcon());
 
   // The rack: MAIN_MENU, SEL_CARDS_MENU, the arrow bitmaps.
+  RegisterRackResources();
 
   // The card editor: FLOATING_DIALOG, EDIT_EDIT_MENU, EDIT_CARDS_MENU, CONTROL_MENU
   // and the hint strings.

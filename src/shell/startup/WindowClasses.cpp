@@ -1,5 +1,8 @@
-#include "shell/WindowClasses.h"
+#include "shell/startup/WindowClasses.h"
 
+#include "editor/CardEdit.h"
+#include "rack/BitmapButton.h"
+#include "rack/CardSelectionWnd.h"
 #include "shell/WindowProcs.h"
 
 #include <win16/menus.h>

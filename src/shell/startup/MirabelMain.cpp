@@ -1,12 +1,12 @@
 // The program's start, message loop and end (WinMain of mirabel.exe): one instance,
 // video support, window classes, program folder, the rack, the running marker.
-#include "shell/MirabelMain.h"
+#include "shell/startup/MirabelMain.h"
 
 #include "rack/CardSelectionWnd.h"
-#include "shell/MessageLoop.h"
-#include "shell/Startup.h"
-#include "shell/WindowClasses.h"
-#include "shell/resources.h"
+#include "shell/startup/MessageLoop.h"
+#include "shell/startup/Startup.h"
+#include "shell/startup/WindowClasses.h"
+#include "shell/startup/resources.h"
 
 #include <memory>
 
