@@ -140,37 +140,55 @@ TEST_F(CardFonts, SizesOfOneFaceAreToldApartByHeight) {
   for (const CardFont& f : kCardFonts) RemoveFontResource(DosPath(f).c_str());
 }
 
-// A sheet of every face as the platform draws it, for a person to look at:
-// build/content/card_fonts.png.
-TEST_F(CardFonts, SampleSheet) {
-  const int rowHeight = 40;
-  Canvas sheet(900, 12 + rowHeight * int(std::size(kCardFonts)), RGB(255, 255, 255));
-  SetBkMode(sheet.dc(), TRANSPARENT);
-  HFONT label = CreateFont(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-  int y = 8;
-  for (const CardFont& f : kCardFonts) {
-    ASSERT_EQ(AddFontResource(DosPath(f).c_str()), 1) << f.file;
-    HGDIOBJ old = SelectObject(sheet.dc(), label);
-    SetTextColor(sheet.dc(), RGB(120, 120, 120));
-    const std::string caption = std::string(f.file) + "  " + f.face;
-    TextOut(sheet.dc(), 6, y + 2, caption.c_str(), int(caption.size()));
-    HFONT font = CardTextFont(f.height, f.face);
-    SelectObject(sheet.dc(), font);
-    SetTextColor(sheet.dc(), RGB(0, 0, 0));
-    const char kSample[] = "Happy Birthday, Zo\xEB! Gift & Wishes 1994 \xC9t\xE9 {Quick jumps} \x80";
-    TextOut(sheet.dc(), 260, y, kSample, int(sizeof kSample - 1));
-    SelectObject(sheet.dc(), old);
-    DeleteObject(font);
-    RemoveFontResource(DosPath(f).c_str());
-    y += rowHeight;
+// Sheets of every face as the platform draws it, for a person to look at: a sample
+// line per file in build/content/card_fonts.png, and every character of the code page
+// (boxes mark characters no font had) in build/content/card_fonts_charset.png.
+TEST_F(CardFonts, SampleSheets) {
+  struct Sheet {
+    const char* file;
+    int width, rowHeight, lines;
+  };
+  const Sheet sheets[] = {{"card_fonts.png", 900, 40, 1}, {"card_fonts_charset.png", 1000, 34, 4}};
+  for (const Sheet& s : sheets) {
+    SCOPED_TRACE(s.file);
+    const int rows = int(std::size(kCardFonts)) * s.lines;
+    Canvas sheet(s.width, 12 + s.rowHeight * rows, RGB(255, 255, 255));
+    SetBkMode(sheet.dc(), TRANSPARENT);
+    HFONT label = CreateFont(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    int y = 8;
+    for (const CardFont& f : kCardFonts) {
+      ASSERT_EQ(AddFontResource(DosPath(f).c_str()), 1) << f.file;
+      HGDIOBJ old = SelectObject(sheet.dc(), label);
+      SetTextColor(sheet.dc(), RGB(120, 120, 120));
+      const std::string caption = std::string(f.file) + "  " + f.face;
+      TextOut(sheet.dc(), 6, y + 2, caption.c_str(), int(caption.size()));
+      HFONT font = CardTextFont(f.height, f.face);
+      SelectObject(sheet.dc(), font);
+      SetTextColor(sheet.dc(), RGB(0, 0, 0));
+      if (s.lines == 1) {
+        const char kSample[] = "Happy Birthday, Zo\xEB! Gift & Wishes 1994 \xC9t\xE9 {Quick jumps} \x80";
+        TextOut(sheet.dc(), 260, y, kSample, int(sizeof kSample - 1));
+        y += s.rowHeight;
+      } else {
+        for (int line = 0; line < s.lines; ++line) {
+          std::string codes;
+          for (int c = 0x20 + line * 56; c < 0x20 + (line + 1) * 56; ++c) codes += char(c);
+          TextOut(sheet.dc(), 200, y, codes.c_str(), int(codes.size()));
+          y += s.rowHeight;
+        }
+      }
+      SelectObject(sheet.dc(), old);
+      DeleteObject(font);
+      RemoveFontResource(DosPath(f).c_str());
+    }
+    DeleteObject(label);
+    const std::filesystem::path out = std::filesystem::path(MIRABEL_BINARY_DIR) / "content" / s.file;
+    std::filesystem::create_directories(out.parent_path());
+    std::string error;
+    platform::gdi::BitmapObject* bitmap = platform::gdi::FindBitmap(sheet.bitmap());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_TRUE(platform::backend::WritePng(bitmap->View(), out.string(), error)) << error;
   }
-  DeleteObject(label);
-  const std::filesystem::path out = std::filesystem::path(MIRABEL_BINARY_DIR) / "content" / "card_fonts.png";
-  std::filesystem::create_directories(out.parent_path());
-  std::string error;
-  platform::gdi::BitmapObject* bitmap = platform::gdi::FindBitmap(sheet.bitmap());
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_TRUE(platform::backend::WritePng(bitmap->View(), out.string(), error)) << error;
 }
 
 }  // namespace
