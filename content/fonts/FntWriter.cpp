@@ -58,42 +58,46 @@ void AppendGlyphBits(LeBytes& out, const FntGlyph& g, int rows) {
   }
 }
 
-}  // namespace
-
-std::vector<uint8_t> WriteFnt(const FntFace& f, FntVersion version, std::string& error) {
-  error.clear();
-  if (!Check(f, error)) return {};
-
-  // The glyph table has one entry more than the face has codes: a blank cell of the
-  // average width closes it.
-  const int avgWidth = AverageWidth(f);
-  std::vector<FntGlyph> cells = f.glyphs;
-  cells.push_back(FntGlyph{avgWidth, std::vector<uint8_t>(size_t(avgWidth) * f.cellHeight, 0)});
-  size_t bitsBytes = 0;
+// Sizes and offsets of one resource, worked out before anything is written.
+struct Layout {
+  bool v3 = false;
+  std::vector<FntGlyph> cells;  // the face's glyphs and the closing blank cell
+  int avgWidth = 0;
   int maxWidth = 0;
   int widthBytes = 0;
-  for (const FntGlyph& g : cells) {
+  size_t bitsOffset = 0;
+  size_t faceOffset = 0;
+  size_t fileSize = 0;
+};
+
+bool Plan(const FntFace& f, FntVersion version, Layout& l, std::string& error) {
+  // The glyph table has one entry more than the face has codes: a blank cell of the
+  // average width closes it.
+  l.avgWidth = AverageWidth(f);
+  l.cells = f.glyphs;
+  l.cells.push_back(FntGlyph{l.avgWidth, std::vector<uint8_t>(size_t(l.avgWidth) * f.cellHeight, 0)});
+  size_t bitsBytes = 0;
+  for (const FntGlyph& g : l.cells) {
     bitsBytes += size_t(ColumnBytes(g.width)) * f.cellHeight;
-    widthBytes += ColumnBytes(g.width);
-    if (&g != &cells.back()) maxWidth = std::max(maxWidth, g.width);
+    l.widthBytes += ColumnBytes(g.width);
   }
-  widthBytes += widthBytes & 1;  // kept even
-  const size_t tableV2 = kHeaderV2 + cells.size() * 4;
-  const bool fitsV2 = tableV2 + bitsBytes <= 0xFFFF;
+  for (const FntGlyph& g : f.glyphs) l.maxWidth = std::max(l.maxWidth, g.width);
+  l.widthBytes += l.widthBytes & 1;  // kept even
+  const bool fitsV2 = kHeaderV2 + l.cells.size() * 4 + bitsBytes <= 0xFFFF;
   if (version == FntVersion::V2 && !fitsV2) {
     error = "glyphs too large for the 16-bit offsets of version 2.0";
-    return {};
+    return false;
   }
-  const bool v3 = version == FntVersion::V3 || (version == FntVersion::Auto && !fitsV2);
-  const size_t headerBytes = v3 ? kHeaderV3 : kHeaderV2;
-  const size_t entryBytes = v3 ? 6 : 4;
-  const size_t bitsOffset = headerBytes + cells.size() * entryBytes;
-  const size_t faceOffset = bitsOffset + bitsBytes;
-  const size_t fileSize = faceOffset + f.faceName.size() + 1;
+  l.v3 = version == FntVersion::V3 || (version == FntVersion::Auto && !fitsV2);
+  l.bitsOffset = (l.v3 ? kHeaderV3 : kHeaderV2) + l.cells.size() * (l.v3 ? 6 : 4);
+  l.faceOffset = l.bitsOffset + bitsBytes;
+  l.fileSize = l.faceOffset + f.faceName.size() + 1;
+  return true;
+}
 
-  LeBytes out;
-  out.U16(v3 ? 0x0300 : 0x0200);       // dfVersion
-  out.U32(uint32_t(fileSize));          // dfSize: the whole resource
+void AppendHeader(LeBytes& out, const FntFace& f, const Layout& l) {
+  out.U16(l.v3 ? 0x0300 : 0x0200);      // dfVersion
+  out.U32(uint32_t(l.fileSize));        // dfSize: the whole resource
   char copyright[60] = {};
   std::copy_n(f.copyright.begin(), std::min<size_t>(f.copyright.size(), 60), copyright);
   out.Bytes(copyright, 60);             // dfCopyright
@@ -112,19 +116,19 @@ std::vector<uint8_t> WriteFnt(const FntFace& f, FntVersion version, std::string&
   out.U16(0);                           // dfPixWidth: 0 = proportional
   out.U16(unsigned(f.cellHeight));      // dfPixHeight
   out.U8(unsigned(f.family & 0xF0) | kVariablePitch);  // dfPitchAndFamily
-  out.U16(unsigned(avgWidth));          // dfAvgWidth
-  out.U16(unsigned(maxWidth));          // dfMaxWidth
+  out.U16(unsigned(l.avgWidth));        // dfAvgWidth
+  out.U16(unsigned(l.maxWidth));        // dfMaxWidth
   out.U8(f.firstChar);                  // dfFirstChar
   out.U8(unsigned(f.firstChar + f.glyphs.size() - 1));  // dfLastChar
   out.U8(unsigned(f.defaultChar - f.firstChar));        // dfDefaultChar, from the first
   out.U8(unsigned(f.breakChar - f.firstChar));          // dfBreakChar, from the first
-  out.U16(unsigned(widthBytes));        // dfWidthBytes: byte columns of all glyphs
+  out.U16(unsigned(l.widthBytes));      // dfWidthBytes: byte columns of all glyphs
   out.U32(0);                           // dfDevice: no device name
-  out.U32(uint32_t(faceOffset));        // dfFace
+  out.U32(uint32_t(l.faceOffset));      // dfFace
   out.U32(0);                           // dfBitsPointer: set when loaded
-  out.U32(uint32_t(bitsOffset));        // dfBitsOffset
+  out.U32(uint32_t(l.bitsOffset));      // dfBitsOffset
   out.U8(0);                            // dfReserved
-  if (v3) {
+  if (l.v3) {
     out.U32(kFlagProportional | kFlagOneColor);  // dfFlags
     out.U16(0);                         // dfAspace
     out.U16(0);                         // dfBspace: the cell is the advance
@@ -132,16 +136,30 @@ std::vector<uint8_t> WriteFnt(const FntFace& f, FntVersion version, std::string&
     out.U32(0);                         // dfColorPointer: no colour table
     out.Zeros(16);                      // dfReserved1
   }
+}
 
-  // Glyph table: width and offset (16 bits in 2.0, 32 in 3.0) from the resource start.
-  size_t at = bitsOffset;
-  for (const FntGlyph& g : cells) {
+// Per cell its width and the offset of its bits from the resource start (16 bits in
+// 2.0, 32 in 3.0).
+void AppendGlyphTable(LeBytes& out, const FntFace& f, const Layout& l) {
+  size_t at = l.bitsOffset;
+  for (const FntGlyph& g : l.cells) {
     out.U16(unsigned(g.width));
-    if (v3) out.U32(uint32_t(at));
+    if (l.v3) out.U32(uint32_t(at));
     else out.U16(unsigned(at));
     at += size_t(ColumnBytes(g.width)) * f.cellHeight;
   }
-  for (const FntGlyph& g : cells) AppendGlyphBits(out, g, f.cellHeight);
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteFnt(const FntFace& f, FntVersion version, std::string& error) {
+  error.clear();
+  Layout layout;
+  if (!Check(f, error) || !Plan(f, version, layout, error)) return {};
+  LeBytes out;
+  AppendHeader(out, f, layout);
+  AppendGlyphTable(out, f, layout);
+  for (const FntGlyph& g : layout.cells) AppendGlyphBits(out, g, f.cellHeight);
   out.CString(f.faceName);
   return out.Take();
 }

@@ -88,6 +88,128 @@ size_t AppendResourceEntry(LeBytes& out, unsigned flags, unsigned id) {
   return at;
 }
 
+// Where the NE header's table offsets are, to be patched as the tables follow it.
+struct NeHeaderFields {
+  size_t header = 0;             // the header itself: table offsets count from here
+  size_t entryTable = 0;
+  size_t nonResidentLength = 0;
+  size_t segmentTable = 0;
+  size_t resourceTable = 0;
+  size_t residentNames = 0;
+  size_t moduleReferences = 0;
+  size_t importedNames = 0;
+  size_t nonResidentNames = 0;   // 32 bits, from the start of the file
+};
+
+NeHeaderFields AppendNeHeader(LeBytes& out, size_t resourceCount) {
+  NeHeaderFields f;
+  f.header = out.size();
+  out.U16(0x454E);  // "NE"
+  out.U8(5);        // linker version
+  out.U8(1);        // linker revision
+  f.entryTable = out.size();
+  out.U16(0);       // entry table offset
+  out.U16(1);       // entry table length
+  out.U32(0);       // file CRC: not kept
+  out.U16(0x8300);  // flags: a library module without data segments, for the Windows API
+  out.U16(0);       // automatic data segment: none
+  out.U16(0);       // initial heap
+  out.U16(0);       // initial stack
+  out.U32(0);       // CS:IP: no entry point
+  out.U32(0);       // SS:SP
+  out.U16(0);       // segments: none, a font file holds only resources
+  out.U16(0);       // module references: none
+  f.nonResidentLength = out.size();
+  out.U16(0);       // length of the non-resident name table
+  f.segmentTable = out.size();
+  out.U16(0);       // segment table offset
+  f.resourceTable = out.size();
+  out.U16(0);       // resource table offset
+  f.residentNames = out.size();
+  out.U16(0);       // resident name table offset
+  f.moduleReferences = out.size();
+  out.U16(0);       // module reference table offset
+  f.importedNames = out.size();
+  out.U16(0);       // imported names table offset
+  f.nonResidentNames = out.size();
+  out.U32(0);       // non-resident name table, from the start of the file
+  out.U16(0);       // moveable entry points
+  out.U16(kAlignShift);  // segment alignment shift
+  out.U16(unsigned(resourceCount));  // resources
+  out.U8(2);        // target system: Windows
+  out.U8(0);        // other flags
+  out.U16(0);       // gangload area offset
+  out.U16(0);       // gangload area length
+  out.U16(0);       // minimum code swap area
+  out.U16(0x030A);  // expected Windows version 3.10 (minor byte first)
+  return f;
+}
+
+// The entries of the resource table, to be patched when their data is placed.
+struct ResourceEntries {
+  size_t fontDirectory = 0;
+  std::vector<size_t> fonts;
+};
+
+// The alignment shift, one record per type with its entries, a zero type, then the
+// resource names: the font directory is named "FONTDIR", the fonts have ordinals.
+ResourceEntries AppendResourceTable(LeBytes& out, size_t fontCount) {
+  ResourceEntries e;
+  const size_t table = out.size();
+  out.U16(kAlignShift);
+  out.U16(kTypeFontDir);
+  out.U16(1);  // resources of the type
+  out.U32(0);  // reserved
+  e.fontDirectory = AppendResourceEntry(out, kFlagsFontDir, 0);
+  out.U16(kTypeFont);
+  out.U16(unsigned(fontCount));
+  out.U32(0);
+  for (size_t i = 0; i < fontCount; ++i) e.fonts.push_back(AppendResourceEntry(out, kFlagsFont, 0x8000u | unsigned(i + 1)));
+  out.U16(0);  // end of the types
+  out.PatchU16(e.fontDirectory + 6, unsigned(out.size() - table));  // the directory's name
+  out.CountedString("FONTDIR");
+  out.U8(0);  // end of the names
+  return e;
+}
+
+// The tables between the resources and the data: resident names (the module name),
+// no module references, the imported-names table with only its leading empty name, an
+// entry table that an empty bundle ends at once, and the non-resident names (the
+// description). The resident names must follow the resource table: readers take the
+// resource table to end where they begin.
+void AppendNameTables(LeBytes& out, const NeHeaderFields& f, const FontResourceFile& file) {
+  out.PatchU16(f.residentNames, unsigned(out.size() - f.header));
+  out.CountedString(file.moduleName);
+  out.U16(0);  // ordinal 0
+  out.U8(0);   // end of the table
+  out.PatchU16(f.moduleReferences, unsigned(out.size() - f.header));
+  out.PatchU16(f.importedNames, unsigned(out.size() - f.header));
+  out.U8(0);
+  out.PatchU16(f.entryTable, unsigned(out.size() - f.header));
+  out.U8(0);
+  const size_t nonResident = out.size();
+  out.PatchU32(f.nonResidentNames, uint32_t(nonResident));
+  out.CountedString(file.description);
+  out.U16(0);  // ordinal 0
+  out.U8(0);   // end of the table
+  out.PatchU16(f.nonResidentLength, unsigned(out.size() - nonResident));
+}
+
+// Appends a resource's data on an alignment boundary, padded to whole units, and
+// patches its entry; false when the 16-bit offset or length cannot hold it.
+bool PlaceResource(LeBytes& out, size_t entry, const std::vector<uint8_t>& data) {
+  const size_t unit = size_t(1) << kAlignShift;
+  out.AlignTo(unit);
+  const size_t at = out.size();
+  out.Bytes(data.data(), data.size());
+  out.AlignTo(unit);
+  const size_t units = (data.size() + unit - 1) >> kAlignShift;
+  if ((at >> kAlignShift) > 0xFFFF || units > 0xFFFF) return false;
+  out.PatchU16(entry, unsigned(at >> kAlignShift));
+  out.PatchU16(entry + 2, unsigned(units));
+  return true;
+}
+
 }  // namespace
 
 std::string FontResDescription(int dpiX, int dpiY, std::string_view text) {
@@ -115,106 +237,13 @@ std::vector<uint8_t> WriteFontResourceFile(const FontResourceFile& file, std::st
 
   LeBytes out;
   AppendDosStub(out);
-
-  // NE header; the table offsets (from the header) are patched as the tables follow.
-  const size_t ne = out.size();
-  out.U16(0x454E);  // "NE"
-  out.U8(5);        // linker version
-  out.U8(1);        // linker revision
-  const size_t entryTableField = out.size();
-  out.U16(0);       // entry table offset
-  out.U16(1);       // entry table length
-  out.U32(0);       // file CRC: not kept
-  out.U16(0x8300);  // flags: a library module without data segments, for the Windows API
-  out.U16(0);       // automatic data segment: none
-  out.U16(0);       // initial heap
-  out.U16(0);       // initial stack
-  out.U32(0);       // CS:IP: no entry point
-  out.U32(0);       // SS:SP
-  out.U16(0);       // segments: none, a font file holds only resources
-  out.U16(0);       // module references: none
-  const size_t nonResidentLengthField = out.size();
-  out.U16(0);       // length of the non-resident name table
-  const size_t segmentTableField = out.size();
-  out.U16(0);       // segment table offset
-  const size_t resourceTableField = out.size();
-  out.U16(0);       // resource table offset
-  const size_t residentTableField = out.size();
-  out.U16(0);       // resident name table offset
-  const size_t moduleRefField = out.size();
-  out.U16(0);       // module reference table offset
-  const size_t importedNamesField = out.size();
-  out.U16(0);       // imported names table offset
-  const size_t nonResidentField = out.size();
-  out.U32(0);       // non-resident name table, from the start of the file
-  out.U16(0);       // moveable entry points
-  out.U16(kAlignShift);  // segment alignment shift
-  out.U16(unsigned(file.fonts.size() + 1));  // resources
-  out.U8(2);        // target system: Windows
-  out.U8(0);        // other flags
-  out.U16(0);       // gangload area offset
-  out.U16(0);       // gangload area length
-  out.U16(0);       // minimum code swap area
-  out.U16(0x030A);  // expected Windows version 3.10 (minor byte first)
-
-  out.PatchU16(segmentTableField, unsigned(out.size() - ne));  // empty segment table
-
-  // Resource table: the alignment shift, one record per type with its entries, a zero
-  // type, then the resource names.
-  const size_t resources = out.size();
-  out.PatchU16(resourceTableField, unsigned(resources - ne));
-  out.U16(kAlignShift);
-  out.U16(kTypeFontDir);
-  out.U16(1);  // resources of the type
-  out.U32(0);  // reserved
-  const size_t fontDirNameField = out.size() + 6;
-  const size_t fontDirEntry = AppendResourceEntry(out, kFlagsFontDir, 0);
-  out.U16(kTypeFont);
-  out.U16(unsigned(file.fonts.size()));
-  out.U32(0);
-  std::vector<size_t> fontEntries;
-  for (size_t i = 0; i < file.fonts.size(); ++i) {
-    fontEntries.push_back(AppendResourceEntry(out, kFlagsFont, 0x8000u | unsigned(i + 1)));
-  }
-  out.U16(0);  // end of the types
-  out.PatchU16(fontDirNameField, unsigned(out.size() - resources));
-  out.CountedString("FONTDIR");
-  out.U8(0);  // end of the names
-
-  // Resident names: the module name (ordinal 0).
-  out.PatchU16(residentTableField, unsigned(out.size() - ne));
-  out.CountedString(file.moduleName);
-  out.U16(0);
-  out.U8(0);
-  // No module references; the imported-names table holds only its leading empty name.
-  out.PatchU16(moduleRefField, unsigned(out.size() - ne));
-  out.PatchU16(importedNamesField, unsigned(out.size() - ne));
-  out.U8(0);
-  // Entry table: an empty bundle ends it at once.
-  out.PatchU16(entryTableField, unsigned(out.size() - ne));
-  out.U8(0);
-  // Non-resident names: the description (ordinal 0).
-  const size_t nonResident = out.size();
-  out.PatchU32(nonResidentField, uint32_t(nonResident));
-  out.CountedString(file.description);
-  out.U16(0);
-  out.U8(0);
-  out.PatchU16(nonResidentLengthField, unsigned(out.size() - nonResident));
-
-  // The resource data, each block aligned and its size rounded up to whole units.
-  const size_t unit = size_t(1) << kAlignShift;
-  auto place = [&](size_t entry, const std::vector<uint8_t>& data) {
-    out.AlignTo(unit);
-    const size_t at = out.size();
-    out.Bytes(data.data(), data.size());
-    out.AlignTo(unit);
-    if ((at >> kAlignShift) > 0xFFFF || ((data.size() + unit - 1) >> kAlignShift) > 0xFFFF) return false;
-    out.PatchU16(entry, unsigned(at >> kAlignShift));
-    out.PatchU16(entry + 2, unsigned((data.size() + unit - 1) >> kAlignShift));
-    return true;
-  };
-  bool placed = place(fontDirEntry, FontDirectory(file.fonts));
-  for (size_t i = 0; i < file.fonts.size() && placed; ++i) placed = place(fontEntries[i], file.fonts[i]);
+  const NeHeaderFields header = AppendNeHeader(out, file.fonts.size() + 1);
+  out.PatchU16(header.segmentTable, unsigned(out.size() - header.header));  // empty
+  out.PatchU16(header.resourceTable, unsigned(out.size() - header.header));
+  const ResourceEntries entries = AppendResourceTable(out, file.fonts.size());
+  AppendNameTables(out, header, file);
+  bool placed = PlaceResource(out, entries.fontDirectory, FontDirectory(file.fonts));
+  for (size_t i = 0; i < file.fonts.size() && placed; ++i) placed = PlaceResource(out, entries.fonts[i], file.fonts[i]);
   if (!placed) {
     error = "font file too large for 16-bit resource offsets";
     return {};
