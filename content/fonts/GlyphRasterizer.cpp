@@ -38,32 +38,13 @@ struct Ink {
 
 FT_F26Dot6 ToF26(double pixels) { return FT_F26Dot6(std::lround(pixels * 64.0)); }
 
-bool IsLowerLetter(char32_t cp) { return (cp >= U'a' && cp <= U'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7); }
-
-// The capital a small capital is drawn from (ÿ has its capital outside Latin-1).
-char32_t CapitalOf(char32_t cp) {
-  if (cp == 0xFF) return 0x178;
-  return cp - 0x20;
-}
-
 std::optional<Ink> Render(FT_Face face, char32_t cp, const RasterOptions& o) {
-  double scale = 1.0;
-  if (o.smallCaps && IsLowerLetter(cp) && FT_Get_Char_Index(face, CapitalOf(cp)) != 0) {
-    cp = CapitalOf(cp);
-    scale = o.smallCapsScale;
-  }
   const FT_UInt index = FT_Get_Char_Index(face, cp);
   if (index == 0) return std::nullopt;
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return std::nullopt;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
   FT_Pos advance = slot->advance.x;
-  if (scale != 1.0) {
-    const FT_Fixed s = FT_Fixed(std::lround(scale * 65536.0));
-    FT_Matrix m{s, 0, 0, s};
-    FT_Outline_Transform(&slot->outline, &m);
-    advance = FT_MulFix(advance, s);
-  }
   if (o.embolden > 0) {
     const FT_Pos strength = ToF26(o.embolden);
     FT_Outline_Embolden(&slot->outline, strength);

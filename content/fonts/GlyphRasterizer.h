@@ -14,8 +14,6 @@ struct RasterOptions {
   double outlineScale = 1.0; // outlines drawn this much larger than the em (faces whose letters are small for their em)
   int threshold = 128;       // coverage (0..255) from which a pixel is ink
   double embolden = 0.0;     // pixels added to every stroke's thickness
-  bool smallCaps = false;    // lower-case letters drawn as small capitals
-  double smallCapsScale = 0.8;
   // Ink beyond a character's advance: false moves it into the cell, widening the cell
   // only when the ink is wider than the advance; true cuts it off (joined scripts,
   // whose strokes run into the next letter's).
