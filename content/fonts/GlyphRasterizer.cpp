@@ -173,7 +173,8 @@ bool RasterizeFont(const std::vector<std::string>& fontPaths, const RasterOption
       error = "no scalable Unicode font: " + path;
       return false;
     }
-    if (FT_Set_Char_Size(rawFace, 0, ToF26(o.em * o.outlineScale), 72, 72) != 0) {
+    const double height = o.em * o.outlineScale;
+    if (FT_Set_Char_Size(rawFace, ToF26(height * o.widthScale), ToF26(height), 72, 72) != 0) {
       error = "cannot size the font " + path;
       return false;
     }

@@ -12,6 +12,7 @@ namespace content::fonts {
 struct RasterOptions {
   int em = 0;                // character height in pixels: the em of the face
   double outlineScale = 1.0; // outlines drawn this much larger than the em (faces whose letters are small for their em)
+  double widthScale = 1.0;   // outlines drawn this much wider than high (wide faces)
   int threshold = 128;       // coverage (0..255) from which a pixel is ink
   double embolden = 0.0;     // pixels added to every stroke's thickness
   // Ink beyond a character's advance: false moves it into the cell, widening the cell
