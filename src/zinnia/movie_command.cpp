@@ -13,8 +13,8 @@
 #include "movie/NewWaveFile.h"
 #include "movie/QuickTimeMovie.h"
 #include "movie/WaveFile.h"
-#include "platform/kernel/dos_path.h"
 
+#include <win16/dos_paths.h>
 #include <win16/kernel.h>
 
 #include <cctype>
@@ -239,7 +239,7 @@ int MovieInfo(const std::vector<std::string>& args) {
                   "': expected .mov, .qt, .avi or .wav, or --range")
                      .c_str());
   std::string dos;
-  if (!platform::dos::ArgumentToDos(file, dos)) return Refuse(file + ": not a path the program can reach");
+  if (!platform::ArgumentToDosPath(file, dos)) return Refuse(file + ": not a path the program can reach");
   std::unique_ptr<TMovie> movie = OpenReader(dos, format, range);
   if (!movie) return Refuse(file + ": the " + NameOf(format)->person + " cannot be opened or read");
 
@@ -277,13 +277,7 @@ std::unique_ptr<TNewMovie> MakeWriter(Format format) {
 }
 
 bool SameHostFile(const std::string& dosA, const std::string& dosB) {
-  platform::dos::HostFile a, b;
-  if (platform::dos::DosToHost(dosA, a) != platform::dos::PathError::None ||
-      platform::dos::DosToHost(dosB, b) != platform::dos::PathError::None || !a.exists ||
-      !b.exists)
-    return false;
-  std::error_code ec;
-  return std::filesystem::equivalent(a.path, b.path, ec);
+  return platform::SameHostFile(dosA, dosB);
 }
 
 int MovieConvert(const std::vector<std::string>& args) {
@@ -312,8 +306,8 @@ int MovieConvert(const std::vector<std::string>& args) {
     return Usage("IN and OUT must end in .mov, .qt, .avi or .wav");
 
   std::string inDos, outDos;
-  if (!platform::dos::ArgumentToDos(in, inDos)) return Refuse(in + ": not a path the program can reach");
-  if (!platform::dos::ArgumentToDos(out, outDos))
+  if (!platform::ArgumentToDosPath(in, inDos)) return Refuse(in + ": not a path the program can reach");
+  if (!platform::ArgumentToDosPath(out, outDos))
     return Refuse(out + ": not a path the program can reach");
   // Writing the output truncates it: it must not be the file being read.
   if (SameHostFile(inDos, outDos)) return Refuse(out + ": is the input file itself");
