@@ -2,6 +2,7 @@
 
 #include "backend/display.h"
 
+#include "kernel/fatal_signals.h"
 #include "kernel/kernel_state.h"
 
 #include <win16/kernel.h>
@@ -182,6 +183,9 @@ int RunToolProgram(int argc, char** argv, const char* programName, ToolMainProc 
     std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
     return 2;
   }
+  // A tool stopped part way (Ctrl+C, a closed terminal) leaves no half-written file and
+  // no temporary folder behind.
+  kernel::InstallFatalSignalCleanup();
   int status = toolMain(g_options.programArgs);
   ShutdownKernel();
   return status;
