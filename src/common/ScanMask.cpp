@@ -2,6 +2,7 @@
 #include "common/ScanMask.h"
 
 #include <util/endian.h>
+#include <win16/replacing_file.h>
 
 #include <algorithm>
 #include <climits>
@@ -107,8 +108,9 @@ void CScanMask::LoadMask(dibio::ByteSource& src) {
 }
 
 BOOL CScanMask::SaveMaskFile(LPCSTR path) const {
-  HFILE hFile = _lcreat(path, 0);
-  if (hFile == HFILE_ERROR) return FALSE;
+  // Written whole under a new name: a failure leaves whatever stood at path.
+  platform::ReplacingFile file;
+  if (!path || !file.Begin(path)) return FALSE;
   std::vector<BYTE> out(kFileHeader);
   std::memcpy(out.data(), kMagic, 4);
   endian::WriteLE16(&out[4], nSequences);
@@ -126,8 +128,7 @@ BOOL CScanMask::SaveMaskFile(LPCSTR path) const {
       endian::WriteLE16(&out[at + 4 + 4 * r], seq.pRuns[r].nLength);
     }
   }
-  const bool ok = dibio::WriteAll(hFile, out.data(), out.size());
-  return (_lclose(hFile) == 0 && ok) ? TRUE : FALSE;
+  return dibio::WriteAll(file.Handle(), out.data(), out.size()) && file.Commit() ? TRUE : FALSE;
 }
 
 // ---- 1-bit DIBs -----------------------------------------------------------------------

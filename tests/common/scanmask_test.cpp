@@ -4,6 +4,7 @@
 #include <random>
 
 #include "imaging_fixtures.h"
+#include "platform/kernel/files.h"
 
 namespace {
 
@@ -182,6 +183,25 @@ TEST(MaskFile, SavesAndLoadsTheRowsAndRect) {
   EXPECT_EQ(RunsOf(loaded), rows);
   EXPECT_FALSE(loaded.bIsCopy);
   EXPECT_EQ(loaded.lFromLoc, 0u);
+}
+
+// A save that cannot finish (the disk fills, the close fails) leaves the old mask file
+// as it was, and no new file beside it.
+TEST(ScanMaskFile, AFailedSaveKeepsTheOldFile) {
+  imaging_test::ScratchDir dir;
+  std::vector<Runs> rows(40, Runs{{0, 3}, {5, 2}});
+  auto mask = MakeMask(Rect(0, 0, 10, 40), rows);
+  const Bytes old = {'o', 'l', 'd'};
+  for (platform::kernel::FileFault fault : {platform::kernel::FileFault{platform::kernel::FileFault::Write, 20},
+                                            platform::kernel::FileFault{platform::kernel::FileFault::Close, 0}}) {
+    dir.Write("GUIDE.MSK", old);
+    platform::kernel::SetFileFault(fault);
+    EXPECT_FALSE(mask->SaveMaskFile(dir.Dos("GUIDE.MSK").c_str()));
+    platform::kernel::SetFileFault({});
+    EXPECT_EQ(dir.Read("GUIDE.MSK"), old);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"GUIDE.MSK"});
+  }
+  EXPECT_FALSE(mask->SaveMaskFile((dir.Dos("GUIDE.MSK") + "\\NOSUCH.MSK").c_str()));
 }
 
 struct BadMaskCase {
