@@ -137,7 +137,8 @@ BOOL CScanMask::FromMonochromeDib(const CDib* pDib) {
   Clear();
   lFromLoc = 0;
   rect = {};
-  if (!pDib || !pDib->pHeader) return FALSE;
+  // Only a 1-bit picture says where a mask is opaque; other depths mean nothing here.
+  if (!pDib || !pDib->pHeader || pDib->pHeader->biBitCount != 1) return FALSE;
   const LONG width = pDib->pHeader->biWidth;
   const LONG height = pDib->pHeader->biHeight;
   if (width < 0 || height < 0 || width > diblayout::kMaxDimension ||

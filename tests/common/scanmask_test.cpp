@@ -43,6 +43,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, BitRowTest,
                                            RowCase{"11111110000000001", {{7, 9}}},
                                            RowCase{"1111111111111111111111111111111100", {{32, 2}}}));
 
+TEST(FromMonochromeDib, RefusesPicturesOfMoreThanOneBit) {
+  for (int bits : {4, 8, 24}) {
+    auto dib = MakeDib(8, 2, bits, [](int x, int) { return uint32_t(x & 1); });
+    ASSERT_TRUE(dib);
+    CScanMask mask;
+    EXPECT_FALSE(mask.FromMonochromeDib(dib.get())) << bits;
+    EXPECT_EQ(mask.nSequences, 0);
+  }
+}
+
 TEST(FromMonochromeDib, KeepsRowsOfMoreThan200Runs) {
   auto dib = MakeDib(1000, 2, 1, [](int x, int y) { return uint32_t(y == 0 ? x & 1 : 1); });
   CScanMask mask;
