@@ -61,10 +61,11 @@ TEST(ByteOrder, AtomHeaderAndPlaybackRecord) {
   SwapPlaybackRecord(pb.data());
   PLAYBACKRECORD rec;
   std::memcpy(&rec, pb.data(), sizeof rec);
-  EXPECT_EQ(rec.w0, 5);
-  EXPECT_EQ(rec.l2, 0x102u);
-  EXPECT_EQ(rec.w6, 0xFFFE);
-  EXPECT_EQ(rec.l8, 0x80000001u);
+  // The fields of a packed record are copied out: a reference to one may be misaligned.
+  EXPECT_EQ(WORD(rec.w0), 5);
+  EXPECT_EQ(DWORD(rec.l2), 0x102u);
+  EXPECT_EQ(WORD(rec.w6), 0xFFFE);
+  EXPECT_EQ(DWORD(rec.l8), 0x80000001u);
 }
 
 TEST(ByteOrder, QuickDrawValuesBecomeWindowsValues) {
