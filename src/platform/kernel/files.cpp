@@ -563,6 +563,11 @@ bool ReplacingFile::CloseHandle() {
   return closed;
 }
 
+FileFailure ReplacingFile::WriteFailure() const {
+  int e = writeErrno_ ? writeErrno_ : (handle_ != HFILE_ERROR ? kernel::HandleWriteError(handle_) : 0);
+  return e ? FromErrno(e) : FileFailure::None;
+}
+
 bool ReplacingFile::Commit() {
   if (committed_) return true;
   if (!IsOpen()) return Fail(failure_ == FileFailure::None ? FileFailure::Unfinished : failure_);

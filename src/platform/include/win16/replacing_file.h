@@ -61,6 +61,9 @@ class ReplacingFile {
   // Removes the new file; the target is as it was.
   void Abandon();
 
+  // The failure a write through the handle has met so far; None while all went through.
+  FileFailure WriteFailure() const;
+
   bool IsOpen() const { return !newHost_.empty(); }
   bool Committed() const { return committed_; }
   FileFailure Failure() const { return failure_; }
