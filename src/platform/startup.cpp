@@ -70,12 +70,12 @@ bool ParseOptions(int argc, char** argv, UnknownOptions unknown, Options& out,
   bool endOfOptions = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (endOfOptions || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-      out.programArgs.push_back(arg);
+    if (!endOfOptions && arg == "--") {
+      endOfOptions = true;
       continue;
     }
-    if (arg == "--") {
-      endOfOptions = true;
+    if (endOfOptions || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      out.programArgs.push_back(arg);
       continue;
     }
     std::string name = arg, value;
