@@ -26,6 +26,7 @@ constexpr AvCode kDecoders[] = {
     {mmioFOURCC('i', 'v', '3', '1'), AV_CODEC_ID_INDEO3},
     {mmioFOURCC('i', 'v', '3', '2'), AV_CODEC_ID_INDEO3},
     {mmioFOURCC('r', 't', '2', '1'), AV_CODEC_ID_INDEO2},
+    {mmioFOURCC('m', 'j', 'p', 'g'), AV_CODEC_ID_MJPEG},  // V4L2 cameras
     {1, AV_CODEC_ID_MSRLE},  // BI_RLE8
     {2, AV_CODEC_ID_MSRLE},  // BI_RLE4
 };
