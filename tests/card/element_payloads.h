@@ -1,223 +1,92 @@
-// Payloads of the element records and the data blocks they point to, for tests that
-// load whole cards: each function lays out one record kind field by field.
+// Pictures, masks and element records for tests that load whole cards, made with the
+// card writer library.
 #pragma once
 
-#include "card_test_files.h"
-#include "cardbuild/AtomPayloads.h"
+#include "cardbuild/CardWriter.h"
+#include "common/Dib.h"
+#include "common/ScanMask.h"
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace cardtest {
 
-using cardbuild::AppendBE16;
-using cardbuild::AppendBE32;
-using Rect16 = CARDRECT;  // top, left, bottom, right
-struct Ref {
-  uint32_t size = 0, offset = 0;
-};
-inline cardbuild::CardBlock Block(Ref r) { return cardbuild::CardBlock::Fixed(r.size, r.offset); }
+using cardbuild::Bytes;
+using cardbuild::CardBlock;
+using cardbuild::CCardWriter;
 
-// The payload bytes of one record as the card writer lays it out.
+// Card rectangle in the format's order.
+inline CARDRECT R(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  return {top, left, bottom, right};
+}
+
+// An 8-bit picture: pixel(x, y) with y from the top; colour i is grey i unless color
+// gives it.
+inline std::unique_ptr<CDib> Picture8(int w, int h, const std::function<uint8_t(int, int)>& pixel,
+                                      const std::function<uint32_t(int)>& color = nullptr) {
+  auto dib = std::make_unique<CDib>();
+  if (!dib->Create({0, 0, w, h}, 8, nullptr)) return nullptr;
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t rgb = color ? color(i) : uint32_t(i * 0x010101);
+    dib->pColors[i] = {BYTE(rgb), BYTE(rgb >> 8), BYTE(rgb >> 16), 0};
+  }
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = dib->Row(h - 1 - y);
+    for (int x = 0; x < w; ++x) row[x] = pixel(x, y);
+  }
+  return dib;
+}
+
+// A mask opaque where opaque(x, y), y from the top.
+inline std::unique_ptr<CScanMask> MaskOf(int w, int h, const std::function<bool(int, int)>& opaque) {
+  auto dib = std::make_unique<CDib>();
+  dib->Create({0, 0, w, h}, 1, nullptr);
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = dib->Row(h - 1 - y);
+    std::memset(row, 0xFF, dib->Stride());
+    for (int x = 0; x < w; ++x)
+      if (opaque(x, y)) row[x / 8] &= BYTE(~(0x80 >> (x % 8)));
+  }
+  auto mask = std::make_unique<CScanMask>();
+  mask->FromMonochromeDib(dib.get());
+  return mask;
+}
+
+inline CardBlock AddPicture(CCardWriter& w, int width, int height,
+                            const std::function<uint8_t(int, int)>& pixel,
+                            const std::function<uint32_t(int)>& color = nullptr) {
+  return w.AddImage(*Picture8(width, height, pixel, color));
+}
+inline CardBlock AddMask(CCardWriter& w, int width, int height,
+                         const std::function<bool(int, int)>& opaque) {
+  return w.AddMask(*MaskOf(width, height, opaque));
+}
+
+inline cardbuild::PictureAtom PictureAt(uint16_t flags, CARDRECT rect, CardBlock picture,
+                                        CardBlock mask, std::string prompt, std::string name) {
+  cardbuild::PictureAtom a;
+  a.flags = flags;
+  a.rect = rect;
+  a.picture = picture;
+  a.mask = mask;
+  a.prompt = std::move(prompt);
+  a.name = std::move(name);
+  return a;
+}
+
+// An editable picture without blocks.
+inline cardbuild::PictureAtom Editable(std::string name) {
+  return PictureAt(cardbuild::kFlagEditable, R(0, 0, 10, 10), {}, {}, "", std::move(name));
+}
+
+// The payload bytes of an atom.
 template <class A>
 Bytes PayloadOf(const A& atom) {
   cardbuild::CPayloadWriter w;
   cardbuild::WritePayload(w, atom);
   return w.GetBytes();
 }
-
-// An uncompressed 8-bit image block: big-endian header, a 256-entry colour table
-// (entry i is grey i unless colors gives it), rows bottom-up; pixel(x, y) with y
-// counted from the top.
-inline Bytes ImageBlock(int w, int h, const std::function<uint8_t(int, int)>& pixel,
-                        const std::function<uint32_t(int)>& color = nullptr) {
-  Bytes b;
-  AppendBE32(b, 40);
-  AppendBE32(b, uint32_t(w));
-  AppendBE32(b, uint32_t(h));
-  AppendBE16(b, 1);
-  AppendBE16(b, 8);
-  AppendBE32(b, 0);  // compression
-  AppendBE32(b, 0);  // size image
-  AppendBE32(b, 0);
-  AppendBE32(b, 0);
-  AppendBE32(b, 256);  // colours used
-  AppendBE32(b, 0);
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t rgb = color ? color(i) : uint32_t(i * 0x010101);
-    b.push_back(uint8_t(rgb));        // blue
-    b.push_back(uint8_t(rgb >> 8));   // green
-    b.push_back(uint8_t(rgb >> 16));  // red
-    b.push_back(0);
-  }
-  const int stride = (w + 3) & ~3;
-  for (int row = h - 1; row >= 0; --row) {
-    for (int x = 0; x < stride; ++x) b.push_back(x < w ? pixel(x, row) : 0);
-  }
-  return b;
-}
-
-// A mask block: a 1-bit image block where opaque(x, y) pixels are 0 bits.
-inline Bytes MaskBlock(int w, int h, const std::function<bool(int, int)>& opaque) {
-  Bytes b;
-  AppendBE32(b, 40);
-  AppendBE32(b, uint32_t(w));
-  AppendBE32(b, uint32_t(h));
-  AppendBE16(b, 1);
-  AppendBE16(b, 1);
-  AppendBE32(b, 0);
-  AppendBE32(b, 0);
-  AppendBE32(b, 0);
-  AppendBE32(b, 0);
-  AppendBE32(b, 2);
-  AppendBE32(b, 0);
-  for (uint32_t c : {0x000000u, 0xFFFFFFu}) {
-    b.push_back(uint8_t(c));
-    b.push_back(uint8_t(c >> 8));
-    b.push_back(uint8_t(c >> 16));
-    b.push_back(0);
-  }
-  const int stride = ((w + 31) / 32) * 4;
-  for (int row = h - 1; row >= 0; --row) {
-    Bytes line(size_t(stride), 0);
-    for (int x = 0; x < w; ++x) {
-      if (!opaque(x, row)) line[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
-    }
-    b.insert(b.end(), line.begin(), line.end());
-  }
-  return b;
-}
-
-// Type 7.
-inline Bytes PicturePayload(uint16_t flags, Rect16 rect, int32_t durationTicks, Ref image,
-                            Ref mask, const std::string& prompt, const std::string& name) {
-  cardbuild::PictureAtom a;
-  a.flags = flags;
-  a.rect = rect;
-  a.durationTicks = durationTicks;
-  a.picture = Block(image);
-  a.mask = Block(mask);
-  a.prompt = prompt;
-  a.name = name;
-  return PayloadOf(a);
-}
-
-// Type 9.
-inline Bytes TextPayload(uint16_t flags, Rect16 rect, Ref text, uint16_t height,
-                         uint16_t r, uint16_t g, uint16_t bl, int32_t durationTicks, Ref image,
-                         Ref mask, const std::string& font, const std::string& prompt,
-                         const std::string& name) {
-  cardbuild::TextAtom a;
-  a.flags = flags;
-  a.rect = rect;
-  a.text = Block(text);
-  a.height = height;
-  a.color = {r, g, bl};
-  a.durationTicks = durationTicks;
-  a.picture = Block(image);
-  a.mask = Block(mask);
-  a.fontName = font;
-  a.prompt = prompt;
-  a.name = name;
-  return PayloadOf(a);
-}
-
-struct SeqFrame {
-  int32_t ticks;
-  Ref image, mask;
-};
-// Type 1.
-inline Bytes SequencePayload(uint16_t flags, Rect16 rect, int32_t durationTicks,
-                             const std::vector<SeqFrame>& frames) {
-  cardbuild::PictureSequenceAtom a;
-  a.flags = flags;
-  a.rect = rect;
-  a.durationTicks = durationTicks;
-  for (const SeqFrame& f : frames) a.frames.push_back({f.ticks, Block(f.image), Block(f.mask)});
-  return PayloadOf(a);
-}
-
-struct AnimFrame {
-  int32_t ticks;
-  Ref image, mask, area;
-};
-struct PathStep {
-  int32_t ticks;
-  int16_t v, h;
-};
-// Type 6.
-inline Bytes AnimationPayload(uint16_t flags, Rect16 rect, int32_t durationTicks,
-                              const std::vector<AnimFrame>& frames,
-                              const std::vector<PathStep>& path, const std::string& prompt,
-                              const std::string& name) {
-  cardbuild::AnimationAtom a;
-  a.flags = flags;
-  a.rect = rect;
-  a.durationTicks = durationTicks;
-  for (const AnimFrame& f : frames)
-    a.frames.push_back({f.ticks, Block(f.image), Block(f.mask), Block(f.area)});
-  for (const PathStep& s : path) a.path.push_back({s.ticks, {s.v, s.h}});
-  a.prompt = prompt;
-  a.name = name;
-  return PayloadOf(a);
-}
-
-// Type 2.
-inline Bytes ButtonPayload(int32_t targetTicks, Rect16 rect, int32_t durationTicks, Ref image,
-                           Ref mask, Ref image2, Ref mask2, uint16_t flags) {
-  cardbuild::ButtonGoToTimeAtom a;
-  a.targetTicks = targetTicks;
-  a.rect = rect;
-  a.durationTicks = durationTicks;
-  a.picture = Block(image);
-  a.mask = Block(mask);
-  a.picture2 = Block(image2);
-  a.mask2 = Block(mask2);
-  a.flags = flags;
-  return PayloadOf(a);
-}
-
-// Type 8.
-inline Bytes FadePayload(Rect16 rect, int32_t durationTicks, uint16_t r, uint16_t g, uint16_t bl) {
-  cardbuild::FadeAtom a;
-  a.rect = rect;
-  a.durationTicks = durationTicks;
-  a.color = {r, g, bl};
-  return PayloadOf(a);
-}
-
-// Type 4.
-inline Bytes SoundPayload(Ref sound) {
-  return PayloadOf(cardbuild::PlaySoundAtom{.value = 7, .sound = Block(sound), .value2 = 9});
-}
-
-// Type 11.
-inline Bytes GroupPayload(const std::string& name) {
-  return PayloadOf(cardbuild::GroupAtom{.values = {1, 2, 3}, .name = name});
-}
-
-// Data blocks of a test card. They stand after a gap at 64 KiB, past any index, so
-// their offsets are known before the records that point to them are written.
-class BlockStore {
- public:
-  static constexpr uint32_t kBase = 65536;
-  Ref Add(const Bytes& bytes) {
-    Ref r{uint32_t(bytes.size()), uint32_t(kBase + data_.size())};
-    data_.insert(data_.end(), bytes.begin(), bytes.end());
-    if (data_.size() % 2) data_.push_back(0);
-    return r;
-  }
-  // The card file: the builder's index, zeros up to the blocks, the blocks.
-  Bytes Card(const cardbuild::CCardWriter& builder) const {
-    Bytes b = builder.Index();
-    b.resize(kBase, 0);
-    b.insert(b.end(), data_.begin(), data_.end());
-    return b;
-  }
-
- private:
-  Bytes data_;
-};
 
 }  // namespace cardtest
