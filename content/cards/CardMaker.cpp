@@ -217,7 +217,7 @@ void AddCutout(CardComposer& card, const CardDef& d, int x, int y) {
   a.frames = {{12, pose0.picture, pose0.mask, area}, {12, pose1.picture, pose1.mask, area}};
   const int step = d.mirrored ? 24 : -24;  // towards the middle of the card
   a.path = {{30, {-6, int16_t(step)}}, {30, {6, int16_t(step)}}, {30, {-6, int16_t(step)}}, {30, {6, int16_t(step)}}};
-  a.prompt = "Put your own face on the party pal!";
+  a.prompt = "Your own face goes here!";
   a.name = "Party Pal";
   card.Writer().Add(120, a, "cutout");
   card.Show(pose0, x, y);
