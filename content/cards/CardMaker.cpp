@@ -23,6 +23,7 @@
 #include "Categories.h"
 #include "CardComposer.h"
 #include "draw/Lettering.h"
+#include "fonts/CardFontSources.h"
 
 namespace cards {
 namespace {
@@ -34,26 +35,6 @@ using draw::Ramp;
 
 constexpr const char* kFontDir[] = {"/usr/share/fonts/opentype/", "/usr/share/fonts/truetype/", "/usr/share/fonts/"};
 
-// The free fonts the message of each face is rendered from into its mask: those the
-// card font files are drawn from (the editor renders the message again from the card
-// font itself when the text item is left).
-struct FaceFonts {
-  const char* face;
-  std::vector<const char*> files;  // below the system font folders, first found wins
-};
-const FaceFonts kFaceFonts[] = {
-    {"Regular Joe", {"kaushanscript/KaushanScript-Regular.otf"}},
-    {"GillSans", {"adf/GilliusADF-Bold.otf"}},
-    {"AG Book Stencil", {"allerta/allerta_stencil.otf", "allerta/allerta_medium.otf"}},
-    {"Christiana Medium", {"lindenhill/LindenHill.otf", "ebgaramond/EBGaramond12-Regular.otf"}},
-    {"Copperplate33bc", {"fonts-go/Go-Smallcaps.ttf", "ebgaramond/EBGaramondSC12-Regular.otf"}},
-    {"Dom Casual", {"comic-neue/ComicNeue-Regular.otf", "cantarell/Cantarell-Regular.otf"}},
-    {"B Dom Casual Bold", {"comic-neue/ComicNeue-Bold.otf", "cantarell/Cantarell-Bold.otf"}},
-    {"AGaramond Regular", {"ebgaramond/EBGaramond12-Regular.otf"}},
-    {"AGaramond Semibold", {"ebgaramond/EBGaramond12-Bold.otf", "ebgaramond/EBGaramond12-Regular.otf"}},
-    {"TradeGothic BoldCondTwenty", {"open-sans/OpenSans-CondBold.ttf"}},
-    {"Mercurius MT BoldScript", {"lobster/lobster.otf", "dancingscript/DancingScript-Bold.otf"}},
-};
 // Fonts every machine that builds the program has (scripts/setup installs them).
 const std::vector<const char*> kSansFallback = {"dejavu/DejaVuSans.ttf", "liberation/LiberationSans-Regular.ttf"};
 const std::vector<const char*> kBannerFonts = {"lobster/lobster.otf", "kaushanscript/KaushanScript-Regular.otf",
@@ -236,21 +217,26 @@ const draw::Font* CardKit::Get(const std::vector<const char*>& names, std::strin
   return it->second.get();
 }
 
-const draw::Font* CardKit::ForFace(const std::string& face, std::string& error) {
-  for (const FaceFonts& f : kFaceFonts) {
-    if (face != f.face) continue;
-    std::vector<const char*> names = f.files;
-    names.insert(names.end(), kSansFallback.begin(), kSansFallback.end());
-    return Get(names, error);
+// The message is drawn into its mask from the free font its card font file is drawn
+// from (the editor draws it again from the card font itself when the item is left).
+const draw::Font* CardKit::ForFace(const std::string& face, int height, std::string& error) {
+  const content::fonts::CardFontSource* best = nullptr;
+  for (const content::fonts::CardFontSource& f : content::fonts::kCardFontSources)
+    if (face == f.face && (!best || std::abs(f.size - height) < std::abs(best->size - height))) best = &f;
+  if (!best) {
+    error = "the face \"" + face + "\" is not one of the card fonts";
+    return nullptr;
   }
-  error = "no font stands in for the face \"" + face + "\"";
-  return nullptr;
+  std::vector<const char*> names = {best->source};
+  if (best->fallback) names.push_back(best->fallback);
+  names.insert(names.end(), kSansFallback.begin(), kSansFallback.end());
+  return Get(names, error);
 }
 
 bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, std::string& error) {
   const draw::Font* banner = kit.Get(kBannerFonts, error);
   const draw::Font* button = kit.Get(kButtonFonts, error);
-  const draw::Font* message = kit.ForFace(d.face, error);
+  const draw::Font* message = kit.ForFace(d.face, d.fontHeight, error);
   if (!banner || !button || !message) return false;
 
   uint32_t seed = 0;
