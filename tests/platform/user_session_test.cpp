@@ -70,8 +70,8 @@ TEST_F(UserSession, NothingOfAnEndedSessionReachesTheNext) {
 // The same handle in the next session names a new window, and its serial is new: a
 // control's state (or any table keyed by handle and serial) from before is not its.
 TEST_F(UserSession, AnOldWindowsStateIsNotHandedToANewOneWithItsHandle) {
-  HWND old = CreateWindow("BUTTON", "x", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 50, 20, nullptr,
-                          nullptr, nullptr, nullptr);
+  HWND old = CreateWindow("BUTTON", "x", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 50, 20, nullptr, nullptr,
+                          nullptr, nullptr);
   SendMessage(old, BM_SETCHECK, 1, 0);
   const unsigned oldSerial = platform::user::FromHandle(old)->serial;
   platform::user::controls::StateTable<int> states;
@@ -80,8 +80,8 @@ TEST_F(UserSession, AnOldWindowsStateIsNotHandedToANewOneWithItsHandle) {
 
   Restart();
 
-  HWND now = CreateWindow("BUTTON", "x", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 50, 20, nullptr,
-                          nullptr, nullptr, nullptr);
+  HWND now = CreateWindow("BUTTON", "x", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 50, 20, nullptr, nullptr,
+                          nullptr, nullptr);
   ASSERT_EQ(now, old) << "handles are given out again from the start";
   EXPECT_GT(platform::user::FromHandle(now)->serial, oldSerial);
   EXPECT_EQ(states.Get(now), nullptr);

@@ -262,7 +262,6 @@ LRESULT OnCancelMode(HWND hwnd) {
   return 0;
 }
 
-
 }  // namespace
 }  // namespace platform::user
 

@@ -346,7 +346,8 @@ LRESULT OnGetDlgCode(const ComboState& s, LPARAM lParam) {
   LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
   auto* m = reinterpret_cast<const MSG*>(lParam);
   // A dropped list keeps Enter and Escape for itself.
-  if (s.dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+  if (s.dropped && m && m->message == WM_KEYDOWN &&
+      (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
     code |= DLGC_WANTMESSAGE;
   return code;
 }

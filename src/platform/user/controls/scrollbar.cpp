@@ -6,8 +6,8 @@
 // Page Down, Home and End, with SB_ENDSCROLL when the key is let go.
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
-#include "platform/user/session_state.h"
 #include "platform/user/controls/window_scrollbars.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
