@@ -251,10 +251,12 @@ LRESULT OnCommandFromChild(HWND hwnd, ComboState& s, WPARAM, LPARAM lParam) {
         if (!s.fillingField) NotifyParent(hwnd, CBN_EDITUPDATE);
         break;
       case EN_SETFOCUS: NotifyParent(hwnd, CBN_SETFOCUS); break;
-      case EN_KILLFOCUS:
+      case EN_KILLFOCUS: {
+        const WindowGuard alive(hwnd);
         CloseUp(hwnd, s, false);
-        if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_KILLFOCUS);
+        if (alive) NotifyParent(hwnd, CBN_KILLFOCUS);
         break;
+      }
       default: break;
     }
   }
