@@ -47,6 +47,7 @@ TEST_F(UserSession, NothingOfAnEndedSessionReachesTheNext) {
   CreateCaret(first, nullptr, 2, 10);
   SetCursor(LoadCursor(nullptr, IDC_WAIT));
   platform::user::SetUnattended(true);
+  SendMessage(first, WM_SYSKEYDOWN, VK_MENU, LPARAM(1) << 29);  // Alt held, no key after it
 
   Restart();
 
@@ -65,6 +66,10 @@ TEST_F(UserSession, NothingOfAnEndedSessionReachesTheNext) {
   GetWindowRect(again, &r);
   EXPECT_EQ(r.left, 0) << "the cascade starts again";
   EXPECT_EQ(r.top, 0);
+  ASSERT_EQ(again, first) << "the handle is given out again";
+  Log().clear();
+  SendMessage(again, WM_SYSKEYUP, VK_MENU, LPARAM(0xE0000001));
+  EXPECT_TRUE(Sequence(again, {WM_SYSCOMMAND}).empty()) << "an Alt of the old window opens no menu";
 }
 
 // The same handle in the next session names a new window, and its serial is new: a
