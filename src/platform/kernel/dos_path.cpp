@@ -105,10 +105,20 @@ bool DosNameOf(std::string_view hostName, std::string& dosName) {
   return true;
 }
 
-std::string FindEntry(const std::string& dir, const std::string& dosPart) {
+namespace {
+
+// FindEntry, also telling whether the entry is a folder (links followed), with one
+// stat of the entry in the common case of an exact match.
+std::string FindEntryOf(const std::string& dir, const std::string& dosPart, bool& isFolder) {
   const std::string part = HostNameOf(dosPart);
   struct stat st;
-  if (lstat(Join(dir, part).c_str(), &st) == 0) return part;
+  isFolder = false;
+  const std::string exact = Join(dir, part);
+  if (stat(exact.c_str(), &st) == 0) {
+    isFolder = S_ISDIR(st.st_mode);
+    return part;
+  }
+  if (lstat(exact.c_str(), &st) == 0) return part;  // a link to nothing
   std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
   if (!d) return "";
   std::string best;
@@ -117,7 +127,15 @@ std::string FindEntry(const std::string& dir, const std::string& dosPart) {
     if (name == "." || name == "..") continue;
     if (SameName(name, part) && (best.empty() || name < best)) best = std::string(name);
   }
+  if (!best.empty()) isFolder = IsFolder(Join(dir, best));
   return best;
+}
+
+}  // namespace
+
+std::string FindEntry(const std::string& dir, const std::string& dosPart) {
+  bool isFolder;
+  return FindEntryOf(dir, dosPart, isFolder);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -195,7 +213,8 @@ PathError Resolve(const DosPath& path, HostFile& out) {
   }
   for (size_t i = 0; i < path.parts.size(); ++i) {
     bool last = i + 1 == path.parts.size();
-    std::string found = FindEntry(dir, path.parts[i]);
+    bool isFolder = false;
+    std::string found = FindEntryOf(dir, path.parts[i], isFolder);
     if (found.empty()) {
       if (!last) return PathError::PathNotFound;
       out.path = Join(dir, HostNameOf(path.parts[i]));
@@ -203,13 +222,13 @@ PathError Resolve(const DosPath& path, HostFile& out) {
     }
     std::string full = Join(dir, found);
     if (!last) {
-      if (!IsFolder(full)) return PathError::PathNotFound;
+      if (!isFolder) return PathError::PathNotFound;
       dir = full;
       continue;
     }
     out.path = full;
     out.exists = true;
-    out.isFolder = IsFolder(full);
+    out.isFolder = isFolder;
   }
   return PathError::None;
 }
