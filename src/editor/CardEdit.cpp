@@ -274,7 +274,12 @@ void CCardEdit::DrawBalloon() {
 }
 
 void CCardEdit::OnActivate() {
-  if (m_hwndCard) RealizeCurrentPalette(m_hwndCard);
+  if (!m_hwndCard) return;
+  RealizeCurrentPalette(m_hwndCard);
+  // The keys go to the card window when nothing of the rack holds the focus (it stays
+  // with an edit control on the card), so that the rack's accelerators see them.
+  const HWND hFocus = GetFocus();
+  if (!hFocus || (hFocus != m_hwndRack && !IsChild(m_hwndRack, hFocus))) SetFocus(m_hwndCard);
 }
 
 WORD CCardEdit::OnCommand(WORD nCommand, LPARAM) {
