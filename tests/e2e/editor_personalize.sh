@@ -35,6 +35,7 @@ windows
 menu
 command 134
 menu
+windows
 '
 check "personalize: exit" 0 $?
 check "personalize: the editor's dialog" visible "$(state '"Edit Item"' 1)"
@@ -47,6 +48,8 @@ popup text="&Cards" enabled
 popup text="C&ontrol" enabled' "$(menus 1)"
 check "return: the rack's menus" 1 "$(menus 2 | grep -c '^popup text="&Cards"')"
 check "return: no editor menus" 0 "$(menus 2 | grep -c 'C&ontrol')"
+check "return: the rack's buttons back" visible "$(state 'id=301' 2)"
+check "return: no backdrop" "" "$(rect BlankWindowClass 2)"
 
 # The same card through "&Open Card...": its items one after the other.
 run "answer open $card
