@@ -93,17 +93,18 @@ Coverage Rasterize(const Path& shape, int clipWidth, int clipHeight) {
   return cov;
 }
 
-Coverage Dilate(const Coverage& c, int radius) {
+Coverage Dilate(const Coverage& c, double r) {
   Coverage out;
   if (c.width == 0) return out;
+  const int radius = int(std::ceil(r));
   out.x = c.x - radius, out.y = c.y - radius;
   out.width = c.width + 2 * radius, out.height = c.height + 2 * radius;
   out.a.assign(size_t(out.width) * out.height, 0.f);
   for (int dy = -radius; dy <= radius; ++dy) {
     for (int dx = -radius; dx <= radius; ++dx) {
       const double d = std::hypot(dx, dy);
-      if (d > radius + 0.5) continue;
-      const float k = float(std::clamp(radius + 0.5 - d, 0.0, 1.0));
+      const float k = float(std::clamp(r + 0.5 - d, 0.0, 1.0));
+      if (k <= 0) continue;
       for (int y = 0; y < c.height; ++y) {
         const float* src = &c.a[size_t(y) * c.width];
         float* dst = &out.a[size_t(y + radius + dy) * out.width + radius + dx];
@@ -188,8 +189,9 @@ void Canvas::Fill(const Coverage& cover, const Paint& paint, double opacity) {
 }
 
 void Canvas::FillOutlined(const Path& shape, const Paint& paint, Rgb line, double lineWidth) {
-  Fill(shape, paint);
-  Fill(Outline(shape, lineWidth), line);
+  const Coverage cov = Rasterize(shape, m_width, m_height);
+  Fill(Dilate(cov, lineWidth), line);
+  Fill(cov, paint);
 }
 
 void Canvas::Erase(const Path& shape) {

@@ -112,7 +112,7 @@ struct Coverage {
 // The shape's coverage, clipped to the box (0, 0, clipWidth, clipHeight).
 Coverage Rasterize(const Path& shape, int clipWidth, int clipHeight);
 // Grown by radius pixels in every direction (a round pen), or softened by a box blur.
-Coverage Dilate(const Coverage& c, int radius);
+Coverage Dilate(const Coverage& c, double radius);
 Coverage Blur(const Coverage& c, int radius);
 
 // ---- canvas ---------------------------------------------------------------------------
@@ -126,7 +126,8 @@ class Canvas {
 
   void Fill(const Path& shape, const Paint& paint, double opacity = 1.0);
   void Fill(const Coverage& cover, const Paint& paint, double opacity = 1.0);
-  // Shape filled, then its outline drawn over it (the cartoon look).
+  // Shape filled over a line of lineWidth pixels all round it (the cartoon look); the
+  // contours of one path share one outline.
   void FillOutlined(const Path& shape, const Paint& paint, Rgb line, double lineWidth);
   // Makes the covered pixels transparent again.
   void Erase(const Path& shape);

@@ -7,7 +7,8 @@
 #include "card/CardFile.h"
 #include "card/CardFormatError.h"
 #include "card/CardTypes.h"
-#include "platform/kernel/dos_path.h"
+
+#include <win16/dos_paths.h>
 
 #include <cstdio>
 #include <string>
@@ -145,7 +146,7 @@ int RunInfoCommand(const std::vector<std::string>& args) {
   }
 
   std::string dosPath;
-  if (!platform::dos::ArgumentToDos(path, dosPath)) {
+  if (!platform::ArgumentToDosPath(path, dosPath)) {
     std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", path.c_str());
     return 1;
   }

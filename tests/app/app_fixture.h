@@ -86,11 +86,7 @@ class AppTest : public ::testing::Test {
     for (const char* v : {platform::kernel::kDrivesEnv, platform::kernel::kHeadlessEnv,
                           platform::kernel::kProfileEnv})
       unsetenv(v);
-    char templ[] = "/tmp/apptest-XXXXXX";
-    const char* made = mkdtemp(templ);
-    ASSERT_NE(made, nullptr);
-    char real[PATH_MAX];
-    root_ = realpath(made, real) ? real : made;
+    root_ = testfiles::MakeTempDir("apptest");
     for (const char* d : {"/c", "/d", "/t"}) MakeDirs(root_ + d);
     char cwd[PATH_MAX];
     oldCwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";

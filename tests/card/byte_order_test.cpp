@@ -61,10 +61,13 @@ TEST(ByteOrder, AtomHeaderAndPlaybackRecord) {
   SwapPlaybackRecord(pb.data());
   PLAYBACKRECORD rec;
   std::memcpy(&rec, pb.data(), sizeof rec);
-  EXPECT_EQ(rec.w0, 5);
-  EXPECT_EQ(rec.l2, 0x102u);
-  EXPECT_EQ(rec.w6, 0xFFFE);
-  EXPECT_EQ(rec.l8, 0x80000001u);
+  // The checks take references: the packed, misaligned fields are copied out first.
+  const WORD w0 = rec.w0, w6 = rec.w6;
+  const DWORD l2 = rec.l2, l8 = rec.l8;
+  EXPECT_EQ(w0, 5);
+  EXPECT_EQ(l2, 0x102u);
+  EXPECT_EQ(w6, 0xFFFE);
+  EXPECT_EQ(l8, 0x80000001u);
 }
 
 TEST(ByteOrder, QuickDrawValuesBecomeWindowsValues) {

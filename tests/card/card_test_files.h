@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cardbuild/CardWriter.h"
+#include "support/temp_files.h"
 
 #include "platform/kernel/drive_map.h"
 #include "platform/kernel/kernel_state.h"
@@ -48,9 +49,7 @@ inline Bytes Stub(const std::string& text = "!*!* This card plays on a Macintosh
 class CardFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/mirabel-card-test-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = testfiles::MakeTempDir("mirabel-card-test");
     std::filesystem::create_directory(root_ + "/CARDS");
     // The kernel sets its drives up on first use; map C: after that.
     platform::kernel::EnsureInitialized();
@@ -60,7 +59,7 @@ class CardFolder : public ::testing::Test {
   void TearDown() override {
     std::string error;
     platform::dos::Drives().Build({}, error);
-    std::filesystem::remove_all(root_);
+    testfiles::RemoveTree(root_);
   }
 
   // Writes bytes to C:\CARDS\<name>; returns the DOS path.

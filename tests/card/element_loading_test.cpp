@@ -8,6 +8,7 @@
 #include "card/CardEditState.h"
 #include "card/FadeData.h"
 #include "card/GroupData.h"
+#include "card/MovieData.h"
 #include "card/PlaySoundData.h"
 #include "common/Registry.h"
 
@@ -18,13 +19,28 @@
 namespace cardtest {
 namespace {
 
-// Records that make an element from a bare payload.
-Bytes GoTo(int32_t target) {
-  Bytes b;
-  AppendBE32(b, uint32_t(target));
-  return b;
+using cardbuild::EndOfCardAtom;
+using cardbuild::FadeAtom;
+using cardbuild::GoToTimeAtom;
+using cardbuild::GroupAtom;
+using cardbuild::PlaySoundAtom;
+
+GoToTimeAtom GoTo(int32_t target) { return {target}; }
+GroupAtom Group(const std::string& name) {
+  GroupAtom g;
+  g.values = {1, 2, 3};
+  g.name = name;
+  return g;
 }
-const Bytes kEnd;  // the end of card has no payload of its own
+FadeAtom RedFade() {
+  FadeAtom f;
+  f.rect = R(0, 0, 8, 8);
+  f.color = {0xFFFF, 0, 0};
+  return f;
+}
+// A scrolling picture without its picture fails to load.
+const Bytes kNoScrollPicture(38, 0);
+const EndOfCardAtom kEnd;
 
 class LoadingTest : public CardFolder {
  protected:
@@ -38,6 +54,7 @@ class LoadingTest : public CardFolder {
     CardFolder::TearDown();
   }
   // Loads the card; the result of LoadCard.
+  BOOL Load(const CCardWriter& w) { return Load(w.Card()); }
   BOOL Load(const Bytes& card) {
     editor_ = std::make_unique<CCardEditState>();
     lstrcpy(editor_->m_szCardPath, Put("T.ZNA", card).c_str());
@@ -48,19 +65,14 @@ class LoadingTest : public CardFolder {
     for (CBaseData* p = editor_->m_pFirst; p; p = p->m_pNext) v.push_back(p);
     return v;
   }
-  // A picture element that can be edited (no blocks).
-  static Bytes Editable(const std::string& name) {
-    return PicturePayload(1, {0, 0, 10, 10}, 0, {}, {}, "", name);
-  }
-
   std::unique_ptr<CCardEditState> editor_;
 };
 
 TEST_F(LoadingTest, RunHeadsFollowRisingStartTimesAndTicksBecomeMilliseconds) {
-  CardBuilder b;
-  for (int32_t t : {0, 0, 60, 60, 30}) b.Atom(t, 3, GoTo(120));
-  b.Atom(1, 7, Editable("A")).Atom(120, 0, kEnd);
-  EXPECT_TRUE(Load(b.Index()));
+  CCardWriter b;
+  for (int32_t t : {0, 0, 60, 60, 30}) b.Add(t, GoTo(120));
+  b.Add(1, Editable("A")).Add(120, kEnd);
+  EXPECT_TRUE(Load(b));
   const std::vector<CBaseData*> e = Chain();
   ASSERT_EQ(e.size(), 7u);
   const int heads[] = {0, 0, 2, 2, 2};
@@ -92,14 +104,10 @@ TEST(Visibility, StartAndDurationBoundTheWindow) {
 }
 
 TEST_F(LoadingTest, GroupsOfOneNameFormAChain) {
-  CardBuilder b;
-  b.Atom(0, 11, GroupPayload("Hearts"))
-      .Atom(0, 11, GroupPayload("Stars"))
-      .Atom(0, 11, GroupPayload("Hearts"))
-      .Atom(0, 11, GroupPayload("Hearts"))
-      .Atom(0, 7, Editable("A"))
-      .Atom(0, 0, kEnd);
-  EXPECT_TRUE(Load(b.Index()));
+  CCardWriter b;
+  b.Add(0, Group("Hearts")).Add(0, Group("Stars")).Add(0, Group("Hearts")).Add(0, Group("Hearts"));
+  b.Add(0, Editable("A")).Add(0, kEnd);
+  EXPECT_TRUE(Load(b));
   const std::vector<CBaseData*> e = Chain();
   ASSERT_EQ(e.size(), 6u);
   auto* g1 = static_cast<CGroupData*>(e[0]);
@@ -123,24 +131,23 @@ TEST_F(LoadingTest, OutcomesInTheirOrder) {
     std::vector<std::pair<uint16_t, Bytes>> records;
     CardLoadResult result;
   };
-  const Bytes noPicture = ButtonPayload(0, {0, 0, 1, 1}, 0, {}, {}, {}, {}, 0);
-  // A scrolling picture without its picture fails to load.
-  Bytes scroll(38, 0);
+  const Bytes noPicture = PayloadOf(cardbuild::ButtonGoToTimeAtom{});
+  const Bytes editA = PayloadOf(Editable("a")), editB = PayloadOf(Editable("b"));
+  const Bytes fixed = PayloadOf(PictureAt(0, R(0, 0, 1, 1), {}, {}, "", "x"));
+  const Bytes end, scroll = kNoScrollPicture;
   const std::vector<Case> cases = {
-      {"only the end of card", {{0, kEnd}}, CARD_LOAD_NOT_EDITABLE},
-      {"a picture that cannot be edited", {{7, PicturePayload(0, {}, 0, {}, {}, "", "x")}, {0, kEnd}},
-       CARD_LOAD_NOT_EDITABLE},
-      {"a failing record and three editables",
-       {{7, Editable("a")}, {5, scroll}, {7, Editable("b")}, {0, kEnd}},
+      {"only the end of card", {{0, end}}, CARD_LOAD_NOT_EDITABLE},
+      {"a picture that cannot be edited", {{7, fixed}, {0, end}}, CARD_LOAD_NOT_EDITABLE},
+      {"a failing record and three editables", {{7, editA}, {5, scroll}, {7, editB}, {0, end}},
        CARD_LOAD_ELEMENT_FAILED},
-      {"a failing record and one editable", {{5, scroll}, {0, kEnd}}, CARD_LOAD_NOT_EDITABLE},
-      {"a picture and the end", {{2, noPicture}, {7, Editable("a")}, {0, kEnd}}, CARD_LOAD_OK},
-      {"editables after the end do not count", {{0, kEnd}, {7, Editable("a")}}, CARD_LOAD_NOT_EDITABLE},
+      {"a failing record and one editable", {{5, scroll}, {0, end}}, CARD_LOAD_NOT_EDITABLE},
+      {"a button, a picture and the end", {{2, noPicture}, {7, editA}, {0, end}}, CARD_LOAD_OK},
+      {"editables after the end do not count", {{0, end}, {7, editA}}, CARD_LOAD_NOT_EDITABLE},
   };
   for (const Case& c : cases) {
-    CardBuilder b;
+    CCardWriter b;
     for (const auto& [type, payload] : c.records) b.Atom(0, type, payload);
-    EXPECT_EQ(Load(b.Index()), c.result == CARD_LOAD_OK) << c.what;
+    EXPECT_EQ(Load(b), c.result == CARD_LOAD_OK) << c.what;
     EXPECT_EQ(editor_->m_nLoadResult, c.result) << c.what;
   }
   EXPECT_FALSE(Load(Bytes{1, 0, 0, 0}));
@@ -148,11 +155,11 @@ TEST_F(LoadingTest, OutcomesInTheirOrder) {
 }
 
 TEST_F(LoadingTest, AFailingRecordIsNamedByItsIdAndLeftOut) {
-  CardBuilder b;
-  b.Atom(0, 7, Editable("a")).Atom(0, 5, Bytes(38, 0)).Atom(0, 12, Bytes(4, 0));
-  b.Atom(0, 5, Bytes(38, 0)).Atom(0, 7, Editable("b")).Atom(0, 0, kEnd);
+  CCardWriter b;
+  b.Add(0, Editable("a")).Atom(0, 5, kNoScrollPicture).Atom(0, 12, Bytes(4, 0));
+  b.Atom(0, 5, kNoScrollPicture).Add(0, Editable("b")).Add(0, kEnd);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(Load(b.Index()));
+  EXPECT_FALSE(Load(b));
   const std::string out = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("Load atom failure, id 101, type 5 \n"), std::string::npos) << out;
   EXPECT_NE(out.find("Load atom failure, id 103, type 5 \n"), std::string::npos) << out;
@@ -162,17 +169,14 @@ TEST_F(LoadingTest, AFailingRecordIsNamedByItsIdAndLeftOut) {
 }
 
 TEST_F(LoadingTest, PaletteIsHandedOnToLaterElements) {
-  BlockStore blocks;
+  CCardWriter b;
   // A picture whose colour 1 is pure red brings the palette.
-  const Ref image = blocks.Add(
-      ImageBlock(4, 4, [](int, int) { return uint8_t(1); },
-                 [](int i) { return i == 1 ? 0xFF0000u : uint32_t(i * 0x010101); }));
-  CardBuilder b;
-  b.Atom(0, 8, FadePayload({0, 0, 8, 8}, 0, 0xFFFF, 0, 0));  // before any palette
-  b.Atom(0, 7, PicturePayload(0x8001, {0, 0, 4, 4}, 0, image, {}, "", "Face"));
-  b.Atom(0, 8, FadePayload({0, 0, 8, 8}, 0, 0xFFFF, 0, 0));
-  b.Atom(0, 7, Editable("b")).Atom(0, 0, kEnd);
-  EXPECT_TRUE(Load(blocks.Card(b)));
+  const CardBlock image = AddPicture(b, 4, 4, [](int, int) { return uint8_t(1); },
+                                     [](int i) { return i == 1 ? 0xFF0000u : uint32_t(i * 0x010101); });
+  b.Add(0, RedFade());  // before any palette
+  b.Add(0, PictureAt(0x8001, R(0, 0, 4, 4), image, {}, "", "Face"));
+  b.Add(0, RedFade()).Add(0, Editable("b")).Add(0, kEnd);
+  EXPECT_TRUE(Load(b));
   const std::vector<CBaseData*> e = Chain();
   ASSERT_EQ(e.size(), 5u);
   EXPECT_EQ(e[0]->m_pPaletteOwner, e[0]);
@@ -190,14 +194,14 @@ TEST_F(LoadingTest, PaletteIsHandedOnToLaterElements) {
 }
 
 TEST_F(LoadingTest, ElementsOfOneBlockShareIt) {
-  BlockStore blocks;
-  const Ref image = blocks.Add(ImageBlock(4, 2, [](int x, int) { return uint8_t(x); }));
-  const Ref sound = blocks.Add(Bytes{1, 2, 3, 4, 5, 6});
-  CardBuilder b;
-  b.Atom(0, 7, PicturePayload(1, {0, 0, 1, 1}, 0, image, {}, "", "a"));
-  b.Atom(0, 7, PicturePayload(1, {5, 5, 6, 6}, 0, image, {}, "", "b"));
-  b.Atom(0, 4, SoundPayload(sound)).Atom(0, 4, SoundPayload(sound)).Atom(0, 0, kEnd);
-  EXPECT_TRUE(Load(blocks.Card(b)));
+  CCardWriter b;
+  const CardBlock image = AddPicture(b, 4, 2, [](int x, int) { return uint8_t(x); });
+  PlaySoundAtom sound;
+  sound.sound = b.AddBytes({1, 2, 3, 4, 5, 6});
+  b.Add(0, PictureAt(1, R(0, 0, 1, 1), image, {}, "", "a"));
+  b.Add(0, PictureAt(1, R(5, 5, 6, 6), image, {}, "", "b"));
+  b.Add(0, sound).Add(0, sound).Add(0, kEnd);
+  EXPECT_TRUE(Load(b));
   const std::vector<CBaseData*> e = Chain();
   ASSERT_EQ(e.size(), 5u);
   ASSERT_NE(e[0]->m_pImage, nullptr);
@@ -216,6 +220,56 @@ TEST_F(LoadingTest, ElementsOfOneBlockShareIt) {
   EXPECT_TRUE(s2->m_bIsCopy);
   EXPECT_EQ(s1->m_lSoundSize, 6u);
   EXPECT_EQ(s1->m_pSound[5], 6);
+}
+
+}  // namespace
+}  // namespace cardtest
+
+namespace cardtest {
+namespace {
+
+TEST_F(LoadingTest, MoviesOfOneBlockShareTheirTemporaryMovie) {
+  CCardWriter b;
+  cardbuild::MovieAtom movie;
+  movie.flags = cardbuild::kFlagEditable | cardbuild::kFlagNoSound;
+  movie.rect = R(10, 20, 130, 180);
+  movie.durationTicks = 600;
+  movie.firstFrameTicks = 60;
+  movie.lastFrameTicks = 30;
+  movie.movie = b.AddBytes(Bytes(64, 1));
+  movie.firstPicture = AddPicture(b, 160, 120, [](int, int) { return uint8_t(4); });
+  movie.prompt = "Say hello";
+  movie.name = "Hello";
+  b.Add(0, movie).Add(0, movie).Add(0, EndOfCardAtom{});
+  EXPECT_TRUE(Load(b));
+  const std::vector<CBaseData*> e = Chain();
+  ASSERT_EQ(e.size(), 3u);
+  auto* m1 = static_cast<CMovieData*>(e[0]);
+  auto* m2 = static_cast<CMovieData*>(e[1]);
+  ASSERT_NE(m1->m_pszTempMovie, nullptr);
+  EXPECT_EQ(m1->m_pszTempMovie.get(), m2->m_pszTempMovie.get());
+  EXPECT_FALSE(m1->m_bIsCopy);
+  EXPECT_TRUE(m2->m_bIsCopy);
+  EXPECT_EQ(m1->m_bSound, 0);
+  EXPECT_EQ(m1->m_lRecordLength, 10000 - 1000 - 500);
+  EXPECT_STREQ(m1->m_pszPrompt.get(), "Say hello");
+  // The editor shows the first frame where the movie stands.
+  ASSERT_NE(m1->GetImage(), nullptr);
+  const RECT want = {20, 10, 180, 130};
+  EXPECT_TRUE(EqualRect(&m1->GetImage()->rect, &want));
+  EXPECT_EQ(m1->m_lMovieFromLoc, m2->m_lMovieFromLoc);
+}
+
+TEST_F(LoadingTest, AnOwnerThatGoesTakesItsRegistryEntryWithIt) {
+  CCardWriter b;
+  const CardBlock image = AddPicture(b, 4, 4, [](int, int) { return uint8_t(2); });
+  b.Add(0, PictureAt(1, R(0, 0, 4, 4), image, {}, "", "a")).Add(0, EndOfCardAtom{});
+  ASSERT_TRUE(Load(b));
+  const DWORD offset = editor_->m_pFirst->m_pImage->lFromLoc;
+  ASSERT_NE(GetImageRegistry()->Find(offset, RegistryKind::Image), nullptr);
+  editor_->DeleteElements();
+  // A later reader of the block would otherwise be handed a freed picture.
+  EXPECT_EQ(GetImageRegistry()->Find(offset, RegistryKind::Image), nullptr);
 }
 
 }  // namespace

@@ -34,12 +34,14 @@ class PayloadTest : public CardFolder {
   }
   // Loads a card of the given records followed by an editable picture and the end;
   // the first element.
-  CBaseData* LoadFirst(const BlockStore& blocks, uint16_t type, const Bytes& payload) {
-    CardBuilder b;
-    b.Atom(0, type, payload);
-    b.Atom(0, 7, PicturePayload(1, {0, 0, 1, 1}, 0, {}, {}, "", "p")).Atom(0, 0, {});
+  template <class A>
+  CBaseData* LoadFirst(CCardWriter& b, const A& atom) {
+    b.Add(0, atom).Add(0, Editable("p")).Add(0, cardbuild::EndOfCardAtom{});
+    return LoadCard(b);
+  }
+  CBaseData* LoadCard(const CCardWriter& b) {
     editor_ = std::make_unique<CCardEditState>();
-    lstrcpy(editor_->m_szCardPath, Put("T.ZNA", blocks.Card(b)).c_str());
+    lstrcpy(editor_->m_szCardPath, Put("T.ZNA", b.Card()).c_str());
     editor_->LoadCard(0);
     return editor_->m_pFirst;
   }
@@ -54,10 +56,13 @@ TEST_F(PayloadTest, SequenceLastFrameFillsTheDuration) {
   };
   const Case cases[] = {{0, 180, 2000}, {0x8000, 180, 500}, {0, 0, 500}, {0, 60, 500}};
   for (const Case& c : cases) {
-    BlockStore blocks;
-    const std::vector<SeqFrame> frames(3, SeqFrame{30, {}, {}});
-    auto* seq = static_cast<CPictureSequenceData*>(
-        LoadFirst(blocks, 1, SequencePayload(c.flags, {10, 20, 30, 40}, c.duration, frames)));
+    CCardWriter b;
+    cardbuild::PictureSequenceAtom a;
+    a.flags = c.flags;
+    a.rect = R(10, 20, 30, 40);
+    a.durationTicks = c.duration;
+    a.frames.assign(3, cardbuild::SequenceFrame{30, {}, {}});
+    auto* seq = static_cast<CPictureSequenceData*>(LoadFirst(b, a));
     ASSERT_NE(seq, nullptr);
     ASSERT_EQ(seq->m_nType, 1);
     EXPECT_EQ(seq->m_lFramesTotal, 1500);
@@ -67,12 +72,15 @@ TEST_F(PayloadTest, SequenceLastFrameFillsTheDuration) {
 }
 
 TEST_F(PayloadTest, ButtonTakesItsPicturesSizeAtItsCorner) {
-  BlockStore blocks;
-  const Ref image = blocks.Add(ImageBlock(64, 32, [](int, int) { return uint8_t(9); }));
-  const Ref mask = blocks.Add(MaskBlock(64, 32, [](int x, int) { return x < 10; }));
+  CCardWriter b;
+  cardbuild::ButtonGoToTimeAtom a;
+  a.targetTicks = 60;
   // A 10 x 10 rectangle at top 100, left 200; flags with bit 12 set.
-  auto* button = static_cast<CButtonGoToTimeData*>(LoadFirst(
-      blocks, 2, ButtonPayload(60, {100, 200, 110, 210}, 0, image, mask, {}, {}, 0x1001)));
+  a.rect = R(100, 200, 110, 210);
+  a.picture = AddPicture(b, 64, 32, [](int, int) { return uint8_t(9); });
+  a.mask = AddMask(b, 64, 32, [](int x, int) { return x < 10; });
+  a.flags = 0x1001;
+  auto* button = static_cast<CButtonGoToTimeData*>(LoadFirst(b, a));
   ASSERT_NE(button, nullptr);
   ASSERT_EQ(button->m_nType, 2);
   const RECT want = {200, 100, 264, 132};
@@ -112,14 +120,17 @@ TEST(AnimationPath, StepsOfAHundredMilliseconds) {
 }
 
 TEST_F(PayloadTest, AnimationItemsAreTheFramesWithAreaMasks) {
-  BlockStore blocks;
-  const Ref image = blocks.Add(ImageBlock(20, 10, [](int, int) { return uint8_t(3); }));
-  const Ref area = blocks.Add(MaskBlock(20, 10, [](int, int) { return true; }));
-  const std::vector<AnimFrame> frames = {{6, image, {}, area}, {6, image, {}, {}}, {6, image, {}, area}};
+  CCardWriter b;
+  const CardBlock image = AddPicture(b, 20, 10, [](int, int) { return uint8_t(3); });
+  const CardBlock area = AddMask(b, 20, 10, [](int, int) { return true; });
+  cardbuild::AnimationAtom a;
+  a.rect = R(0, 0, 10, 20);
+  a.frames = {{6, image, {}, area}, {6, image, {}, {}}, {6, image, {}, area}};
   // The path starts at the card's corner and moves right and down into the card.
-  auto* anim = static_cast<CAnimationData*>(LoadFirst(
-      blocks, 6,
-      AnimationPayload(0, {0, 0, 10, 20}, 0, frames, {{15, 20, 40}}, "Smile!", "Dancer")));
+  a.path = {{15, {20, 40}}};
+  a.prompt = "Smile!";
+  a.name = "Dancer";
+  auto* anim = static_cast<CAnimationData*>(LoadFirst(b, a));
   ASSERT_NE(anim, nullptr);
   ASSERT_EQ(anim->m_nType, 6);
   EXPECT_EQ(anim->m_nEditItems, 2);
@@ -154,20 +165,22 @@ TEST(TextCleanUp, CarriageReturnsBecomeSpacesAndTheEndsAreTrimmed) {
 }
 
 TEST_F(PayloadTest, TextPictureIsMadeFromMaskAndColour) {
-  BlockStore blocks;
-  const std::string stored = "  Hi\rthere \r";
-  const Ref text = blocks.Add(Bytes(stored.begin(), stored.end()));
-  const Ref mask = blocks.Add(MaskBlock(8, 4, [](int x, int y) { return x == 2 && y == 1; }));
+  CCardWriter b;
+  cardbuild::TextAtom a;
+  a.flags = 1;
+  a.rect = R(10, 20, 14, 28);
+  a.text = b.AddText("  Hi\rthere \r");
+  a.height = 18;
+  a.color = {0xFFFF, 0xFFFF, 0xFFFF};
+  a.mask = AddMask(b, 8, 4, [](int x, int y) { return x == 2 && y == 1; });
+  a.fontName = "Regular Joe";
+  a.name = "Message";
   // A picture with a grey palette comes first: white is its colour 255.
-  const Ref grey = blocks.Add(ImageBlock(2, 2, [](int, int) { return uint8_t(0); }));
-  CardBuilder b;
-  b.Atom(0, 7, PicturePayload(0x8001, {0, 0, 2, 2}, 0, grey, {}, "", "Back"));
-  b.Atom(0, 9, TextPayload(1, {10, 20, 14, 28}, text, 18, 0xFFFF, 0xFFFF, 0xFFFF, 0, {}, mask,
-                           "Regular Joe", "", "Message"));
-  b.Atom(0, 0, {});
-  editor_ = std::make_unique<CCardEditState>();
-  lstrcpy(editor_->m_szCardPath, Put("T.ZNA", blocks.Card(b)).c_str());
-  ASSERT_TRUE(editor_->LoadCard(0));
+  b.Add(0, PictureAt(0x8001, R(0, 0, 2, 2), AddPicture(b, 2, 2, [](int, int) { return uint8_t(0); }),
+                     {}, "", "Back"));
+  b.Add(0, a).Add(0, cardbuild::EndOfCardAtom{});
+  ASSERT_NE(LoadCard(b), nullptr);
+  ASSERT_EQ(editor_->m_nLoadResult, CARD_LOAD_OK);
   auto* t = static_cast<CTextData*>(editor_->m_pFirst->m_pNext);
   SetCurrentPalette(nullptr);
   ASSERT_EQ(t->m_nType, 9);
@@ -193,8 +206,8 @@ TEST_F(PayloadTest, PromptPadAndName) {
   };
   const Case cases[] = {{"", nullptr}, {"Hi", "Hi"}, {"Odd", "Odd"}};
   for (const Case& c : cases) {
-    BlockStore blocks;
-    CBaseData* p = LoadFirst(blocks, 7, PicturePayload(1, {0, 0, 1, 1}, 0, {}, {}, c.prompt, "Front"));
+    CCardWriter b;
+    CBaseData* p = LoadFirst(b, PictureAt(1, R(0, 0, 1, 1), {}, {}, c.prompt, "Front"));
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p->m_pszName.get(), "Front") << c.prompt;
     if (c.wantPrompt)
@@ -212,22 +225,30 @@ TEST(ShortPayloads, EveryElementRefusesFieldsPastItsRecord) {
     size_t fixed;   // below this length the element fails; from it on the names that
                     // run past the record stay empty and the element loads
   };
+  cardbuild::AnimationAtom anim;
+  anim.frames = {{1, {}, {}, {}}};
+  anim.path = {{15, {1, 1}}};
+  anim.name = "Dancer";
+  cardbuild::TextAtom text;
+  text.flags = 1;
+  text.fontName = "Arial";
+  text.name = "Msg";
   const std::vector<Case> cases = {
-      {1, SequencePayload(0, {}, 0, {{30, {}, {}}}), 36},
-      {2, ButtonPayload(0, {}, 0, {}, {}, {}, {}, 0), 62},
-      {3, Bytes(4, 0), 4},
-      {4, SoundPayload({}), 14},
-      {6, AnimationPayload(0, {}, 0, {{1, {}, {}, {}}}, {{15, 1, 1}}, "", "Dancer"), 62},
-      {7, PicturePayload(1, {}, 0, {}, {}, "Hi", "Front"), 58},
-      {8, FadePayload({}, 0, 0, 0, 0), 32},
-      {9, TextPayload(1, {}, {}, 12, 0, 0, 0, 0, {}, {}, "Arial", "", "Msg"), 62},
-      {11, GroupPayload("Hearts"), 6},
+      {1, PayloadOf(cardbuild::PictureSequenceAtom{0, {}, 0, {{30, {}, {}}}}), 36},
+      {2, PayloadOf(cardbuild::ButtonGoToTimeAtom{}), 62},
+      {3, PayloadOf(cardbuild::GoToTimeAtom{}), 4},
+      {4, PayloadOf(cardbuild::PlaySoundAtom{}), 14},
+      {6, PayloadOf(anim), 62},
+      {7, PayloadOf(PictureAt(1, {}, {}, {}, "Hi", "Front")), 58},
+      {8, PayloadOf(cardbuild::FadeAtom{}), 32},
+      {9, PayloadOf(text), 62},
+      {11, PayloadOf(cardbuild::GroupAtom{{}, "Hearts"}), 6},
   };
   for (const Case& c : cases) {
     for (size_t n = 0; n < c.payload.size(); ++n) {
       // The record in a buffer of exactly its own size: any read past it is caught
       // by the address sanitizer of the fuzz build, and the result is checked here.
-      Bytes rec = Record(0, c.type, Bytes(c.payload.begin(), c.payload.begin() + long(n)), std::nullopt);
+      Bytes rec = cardbuild::RecordBytes(0, c.type, Bytes(c.payload.begin(), c.payload.begin() + long(n)), std::nullopt);
       for (int k = 4; k < 8; k += 2) std::swap(rec[k], rec[k + 1]);
       std::reverse(rec.begin(), rec.begin() + 4);
       std::unique_ptr<CBaseData> e = MakeElement(c.type);
@@ -238,7 +259,7 @@ TEST(ShortPayloads, EveryElementRefusesFieldsPastItsRecord) {
         EXPECT_EQ(e->m_pszPrompt, nullptr);
       }
     }
-    Bytes rec = Record(0, c.type, c.payload, std::nullopt);
+    Bytes rec = cardbuild::RecordBytes(0, c.type, c.payload, std::nullopt);
     for (int k = 4; k < 8; k += 2) std::swap(rec[k], rec[k + 1]);
     std::reverse(rec.begin(), rec.begin() + 4);
     EXPECT_TRUE(MakeElement(c.type)->Load(nullptr, TRUE, rec.data())) << "type " << c.type;

@@ -9,20 +9,9 @@
 # speaks up when it cannot open it) and the rack comes back.
 set -u
 prog_dir=$1
-work=$(mktemp -d)
+. "$(dirname "$0")/lib/common.bash"
 first_pid=
-cleanup() {
-  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %s\n  got:      %s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+on_exit '[ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null'
 export MIRABEL_LOCK_DIR=$work/locks
 
 # A program folder: the program, and a CATEGORY folder with one category named NAME.

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -25,9 +26,19 @@ constexpr AvCode kDecoders[] = {
     {mmioFOURCC('i', 'v', '3', '1'), AV_CODEC_ID_INDEO3},
     {mmioFOURCC('i', 'v', '3', '2'), AV_CODEC_ID_INDEO3},
     {mmioFOURCC('r', 't', '2', '1'), AV_CODEC_ID_INDEO2},
+    {mmioFOURCC('m', 'j', 'p', 'g'), AV_CODEC_ID_MJPEG},  // V4L2 cameras
     {1, AV_CODEC_ID_MSRLE},  // BI_RLE8
     {2, AV_CODEC_ID_MSRLE},  // BI_RLE4
 };
+
+// libavcodec reports damaged frames on standard error; we report them as results.
+void QuietLibrary() {
+  static const bool quiet = [] {
+    av_log_set_level(AV_LOG_QUIET);
+    return true;
+  }();
+  (void)quiet;
+}
 
 AVCodecID IdOf(DWORD fcc) {
   for (const AvCode& c : kDecoders) {
@@ -205,6 +216,7 @@ bool AvCanEncode(DWORD fcc) {
 
 std::unique_ptr<VideoDecoder> MakeAvDecoder(DWORD fcc, const BITMAPINFOHEADER& format,
                                             const RGBQUAD* colors, int nColors, LONG& error) {
+  QuietLibrary();
   const AVCodecID id = IdOf(fcc);
   const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
   if (!codec) {
@@ -231,6 +243,7 @@ std::unique_ptr<VideoDecoder> MakeAvDecoder(DWORD fcc, const BITMAPINFOHEADER& f
 
 std::unique_ptr<VideoEncoder> MakeAvEncoder(DWORD fcc, int width, int height, int keyEvery,
                                             DWORD quality, LONG& error) {
+  QuietLibrary();
   const AVCodec* codec = AvCanEncode(fcc) ? avcodec_find_encoder(AV_CODEC_ID_CINEPAK) : nullptr;
   if (!codec) {
     error = ICERR_UNSUPPORTED;

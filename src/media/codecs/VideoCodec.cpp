@@ -9,7 +9,7 @@
 namespace media::codecs {
 namespace {
 
-enum class Source { Raw, Yvu9, Av };
+enum class Source { Raw, Yvu9, Yuy2, Av };
 
 // Which decoder serves a code; codes not listed go to libavcodec's table.
 struct OwnCode {
@@ -19,6 +19,8 @@ struct OwnCode {
 constexpr OwnCode kOwn[] = {
     {0, Source::Raw},  // BI_RGB, "DIB ", "RGB ", "RAW "
     {mmioFOURCC('y', 'v', 'u', '9'), Source::Yvu9},
+    {mmioFOURCC('y', 'u', 'y', '2'), Source::Yuy2},
+    {mmioFOURCC('y', 'u', 'y', 'v'), Source::Yuy2},
 };
 
 Source SourceOf(DWORD fcc) {
@@ -93,6 +95,7 @@ std::unique_ptr<VideoDecoder> MakeDecoder(const BYTE* format, size_t formatSize,
   switch (SourceOf(fcc)) {
     case Source::Raw: return MakeRawDecoder(h, nColors ? colors : nullptr, nColors, error);
     case Source::Yvu9: return MakeYvu9Decoder(h, error);
+    case Source::Yuy2: return MakeYuy2Decoder(h, error);
     case Source::Av: break;
   }
   return MakeAvDecoder(fcc, h, nColors ? colors : nullptr, nColors, error);

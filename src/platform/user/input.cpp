@@ -219,9 +219,9 @@ bool CookMouse(const RawEvent& e, MSG& out) {
     target = WindowAtPoint(e.pt, true);
     while (target && target != Desktop()) {
       if (!target->Enabled()) break;  // a disabled top-level window refuses it below
-      const HWND h = target->handle;
-      hit = int(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y)));
-      if (!(target = FromHandle(h))) return false;
+      const WindowGuard asked(target);
+      hit = int(SendMessage(target->handle, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y)));
+      if (!(target = asked.Get())) return false;
       if (hit != HTTRANSPARENT) break;
       target = WindowBeneath(target, e.pt);
     }
@@ -231,6 +231,7 @@ bool CookMouse(const RawEvent& e, MSG& out) {
     }
   }
   const HWND hwnd = target->handle;
+  const WindowGuard alive(target);
   if (!AllowedUnderSysModal(target)) {
     if (isButton && e.down) MessageBeep(0);
     return false;
@@ -246,16 +247,17 @@ bool CookMouse(const RawEvent& e, MSG& out) {
   if (isButton && e.down && !s.capture) {
     Window* top = TopLevelOf(target);
     if (top && top->handle != s.active) {
+      const WindowGuard topAlive(top);
       LRESULT ma = SendMessage(hwnd, WM_MOUSEACTIVATE, WPARAM(top->handle), MAKELPARAM(WORD(hit), baseMsg));
       if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
-        if ((top = FromHandle(top->handle))) Activate(top, WA_CLICKACTIVE);
+        if ((top = topAlive.Get())) Activate(top, WA_CLICKACTIVE);
       }
       eat = ma == MA_ACTIVATEANDEAT || ma == 4 /* MA_NOACTIVATEANDEAT */;
     }
   }
-  if (!s.capture && FromHandle(hwnd))
+  if (!s.capture && alive)
     SendMessage(hwnd, WM_SETCURSOR, WPARAM(hwnd), MAKELPARAM(WORD(hit), baseMsg));
-  if (!(target = FromHandle(hwnd)) || eat) return false;
+  if (!(target = alive.Get()) || eat) return false;
 
   const bool client = hit == HTCLIENT;
   UINT message = baseMsg;
@@ -272,7 +274,7 @@ bool CookMouse(const RawEvent& e, MSG& out) {
       POINT pp = e.pt;
       ScreenToClient(target->parent->handle, &pp);
       NotifyParents(target, message, MAKELPARAM(pp.x, pp.y));
-      if (!(target = FromHandle(hwnd))) return false;
+      if (!(target = alive.Get())) return false;
     }
   }
   out = MSG{};
@@ -431,9 +433,10 @@ void Activate(Window* w, int how) {
   if (target == s.active && (!target || FromHandle(target))) return;
   if (w && !AllowedUnderSysModal(w)) return;
   const HWND old = FromHandle(s.active) ? s.active : nullptr;
+  const WindowGuard alive(w);
   if (w) {
     SendMessage(target, WM_QUERYNEWPALETTE, 0, 0);
-    if (!(w = FromHandle(target))) return;
+    if (!(w = alive.Get())) return;
     if (!w->parent->children.empty() && w->parent->children.front() != w)
       SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
@@ -447,7 +450,7 @@ void Activate(Window* w, int how) {
     s.appActive = true;
     SendMessage(target, WM_ACTIVATEAPP, TRUE, 0);
   }
-  if (target && FromHandle(target)) {
+  if (target && alive) {
     SendMessage(target, WM_NCACTIVATE, TRUE, 0);
     SendMessage(target, WM_ACTIVATE, WPARAM(how), MAKELPARAM(HandleToWord(old), IsIconic(target)));
   }
@@ -525,15 +528,17 @@ HWND WINAPI SetFocus(HWND hwnd) {
     if (!w || w->destroying || !AllowedUnderSysModal(w)) return nullptr;
     Window* top = TopLevelOf(w);
     if (top->handle != s.active) {
+      const WindowGuard alive(w);
       Activate(top, WA_ACTIVE);
-      if (!FromHandle(hwnd) || TopLevelOf(FromHandle(hwnd))->handle != s.active) return before;
+      if (!(w = alive.Get()) || TopLevelOf(w)->handle != s.active) return before;
     }
   }
+  const WindowGuard alive(hwnd);
   const HWND old = FromHandle(s.focus) ? s.focus : nullptr;
   if (old == hwnd) return before;
   s.focus = hwnd;
   if (old) SendMessage(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
-  if (hwnd && s.focus == hwnd && FromHandle(hwnd)) SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
+  if (hwnd && s.focus == hwnd && alive) SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
   return before;
 }
 

@@ -89,11 +89,12 @@ bool SetWindowMenu(HWND hwnd, HMENU menu) {
 void RedrawMenuBar(HWND hwnd) {
   Window* w = FromHandle(hwnd);
   if (!w || w->IsChild()) return;
+  const WindowGuard alive(w);
   // The bar may have changed its height (items added or removed): then the frame is
   // recomputed and the window repainted; else the frame is drawn again at once.
   const RECT old = w->client;
   RecalcClient(w);
-  if (!(w = FromHandle(hwnd))) return;
+  if (!(w = alive.Get())) return;
   const bool same = old.left == w->client.left && old.top == w->client.top &&
                     old.right == w->client.right && old.bottom == w->client.bottom;
   if (same) {

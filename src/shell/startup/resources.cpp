@@ -6,6 +6,8 @@
 #include "rack/RackResources.h"
 #include "shell/MenuCommands.h"
 
+#include "editor/EditorResources.h"
+
 #include <win16/menus.h>
 
 #include <string>
@@ -115,6 +117,7 @@ void RegisterProgramResources() {
 
   // The card editor: FLOATING_DIALOG, EDIT_EDIT_MENU, EDIT_CARDS_MENU, CONTROL_MENU
   // and the hint strings.
+  RegisterEditorResources();
 
   // The pick-area dialog: SELECT_AREA.
 }

@@ -35,6 +35,19 @@ class StateTable {
   }
   void Erase(HWND hwnd) { states_.erase(hwnd); }
 
+  // The state of hwnd held across a send (which may destroy the control): Get() is the
+  // state again, or null once the window is gone.
+  class Guard {
+   public:
+    Guard(StateTable& table, HWND hwnd) : table_(table), window_(hwnd) {}
+    T* Get() const { return window_ ? table_.Get(window_.Handle()) : nullptr; }
+
+   private:
+    StateTable& table_;
+    WindowGuard window_;
+  };
+  Guard Hold(HWND hwnd) { return Guard(*this, hwnd); }
+
  private:
   struct Entry {
     unsigned serial = 0;
