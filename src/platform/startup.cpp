@@ -2,6 +2,7 @@
 
 #include "backend/display.h"
 
+#include "kernel/fatal_signals.h"
 #include "kernel/kernel_state.h"
 #include "kernel/script_events.h"
 
@@ -79,12 +80,12 @@ bool ParseOptions(int argc, char** argv, UnknownOptions unknown, Options& out,
   bool endOfOptions = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (endOfOptions || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-      out.programArgs.push_back(arg);
+    if (!endOfOptions && arg == "--") {
+      endOfOptions = true;
       continue;
     }
-    if (arg == "--") {
-      endOfOptions = true;
+    if (endOfOptions || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      out.programArgs.push_back(arg);
       continue;
     }
     std::string name = arg, value;
@@ -194,6 +195,9 @@ int RunToolProgram(int argc, char** argv, const char* programName, ToolMainProc 
     std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
     return 2;
   }
+  // A tool stopped part way (Ctrl+C, a closed terminal) leaves no half-written file and
+  // no temporary folder behind.
+  kernel::InstallFatalSignalCleanup();
   int status = toolMain(g_options.programArgs);
   ShutdownKernel();
   return status;

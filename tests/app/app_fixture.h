@@ -11,8 +11,8 @@
 #include "platform/user/host.h"
 #include "platform/user/script_answers.h"
 #include "platform/user/windowing.h"
-#include "shell/WindowClasses.h"
-#include "shell/resources.h"
+#include "shell/startup/WindowClasses.h"
+#include "shell/startup/resources.h"
 
 #include <win16/win16.h>
 

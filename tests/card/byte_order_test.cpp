@@ -1,7 +1,7 @@
 // Conversion of card numbers between file order and memory order.
 #include "card/ByteOrder.h"
 #include "card/CardTypes.h"
-#include "card_builder.h"
+#include "card_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using cardtest::Bytes;
+using cardbuild::Bytes;
 
 TEST(ByteOrder, SwapsWordsAndLongsInPlaceAtAnyAlignment) {
   EXPECT_EQ(SwapWord(0x1234), 0x3412);
@@ -22,10 +22,10 @@ TEST(ByteOrder, SwapsWordsAndLongsInPlaceAtAnyAlignment) {
 }
 
 TEST(ByteOrder, CardHeaderConvertsItsNumbersAndNothingElse) {
-  Bytes h = cardtest::CardBuilder()
+  Bytes h = cardtest::NewCard()
                 .Name("Happy Day")
                 .Values(0xA1B2, 0x01020304, 0xF1F2F3F4)
-                .Background(9000, 5000)
+                .Background(cardbuild::CardBlock::Fixed(9000, 5000))
                 .Index();
   Bytes before = h;
   SwapCardHeader(h.data());
@@ -45,7 +45,7 @@ TEST(ByteOrder, CardHeaderConvertsItsNumbersAndNothingElse) {
 }
 
 TEST(ByteOrder, AtomHeaderAndPlaybackRecord) {
-  Bytes r = cardtest::Record(-2, 7, Bytes(3, 0xAB), "xy");
+  Bytes r = cardbuild::RecordBytes(-2, 7, Bytes(3, 0xAB), "xy");
   SwapAtomHeader(r.data());
   LONG start;
   WORD type, length;

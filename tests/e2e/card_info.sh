@@ -60,7 +60,10 @@ assert [x["step"] for x in a] == [84, 18, 18, 11], a
 assert [x["payload_length"] for x in a] == [70, 5, 5, 3], a
 assert [x["start_ticks"] for x in a] == [0, 60, 120, -30], a
 assert [x["label"] for x in a] == ["Front", "abc", "abcd", ""], a
-assert d["load"] == {"ok": True, "message": None}, d["load"]
+# The text record is too short for a text element: the card would not open.
+assert [e["id"] for e in d["elements"]] == [100, 103], d["elements"]
+assert d["editable"] == [100, 103], d["editable"]
+assert d["load"] == {"ok": False, "message": "This card failed to load.\n Your disk could be full, or you might have an error on you CD or hard disk."}, d["load"]
 ' "$out"
 
 out=$("$zinnia" info --json "$work/happy.exe"); st=$?

@@ -62,8 +62,15 @@ check_that "the round trip keeps the sound" same_sound "$work/in.avi" "$work/bac
 check_that "the round trip keeps the frames' sizes and key flags" test \
   "$(jq -c '[.samples[] | select(.kind == "video")]' "$work/in.json")" = \
   "$(jq -c '[.samples[] | select(.kind == "video")]' "$work/back.json")"
+# AVI output is queued unless --direct is given: outside decoders take every frame.
+check_that "convert mov to avi without a mode" "$zinnia" movie convert "$work/mid.mov" "$work/plain.avi"
+check_that "the AVI is interleaved: records of frame and sound" env LC_ALL=C grep -qaP 'LIST[\s\S]{4}rec ' "$work/plain.avi"
+decoded=$(ffmpeg -nostdin -v error -i "$work/plain.avi" -map 0:v -f framemd5 - 2>"$work/decode.err" | grep -vc '^#')
+check_that "ffmpeg decodes all 30 frames of the AVI without a complaint ($decoded, $(head -c 300 "$work/decode.err"))" \
+  test "$decoded" -eq 30 -a ! -s "$work/decode.err"
+status_is 2 "--interleave with --direct" "$zinnia" movie convert "$work/mid.mov" "$work/x.avi" --interleave --direct
 # In direct mode the AVI writer rounds each frame chunk up to a multiple of 8 bytes.
-check_that "convert mov to a direct-mode avi" "$zinnia" movie convert "$work/mid.mov" "$work/direct.avi"
+check_that "convert mov to a direct-mode avi" "$zinnia" movie convert "$work/mid.mov" "$work/direct.avi" --direct
 check_that "the direct-mode AVI keeps the sound" same_sound "$work/in.avi" "$work/direct.avi"
 "$zinnia" movie info --json "$work/direct.avi" >"$work/direct.json"
 check_that "the direct-mode AVI has each frame, rounded up to 8 bytes" test \
@@ -94,4 +101,36 @@ check_that "the refused conversion left its input alone" cmp -s "$work/in.avi" "
 ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=1 -an -c:v cinepak "$work/silent.avi"
 status_is 1 "convert a movie without sound to WAV" "$zinnia" movie convert "$work/silent.avi" "$work/x.wav"
 check_that "no WAV file is left behind" test ! -e "$work/x.wav"
+# A full disk, made up by the file layer: the conversion fails, says so, and the file that
+# stood at OUT is still there, with nothing beside it.
+size=$(stat -c %s "$work/mid.mov")
+for fault in write:0 write:$((size / 2)) write:$((size - 8)) close:0; do
+  mkdir -p "$work/full"
+  echo "old file" >"$work/full/out.mov"
+  MIRABEL_FILE_FAULT=$fault "$zinnia" movie convert "$work/in.avi" "$work/full/out.mov" >/dev/null 2>"$work/stderr"
+  status=$?
+  check_that "a conversion onto a full disk ($fault) fails: status $status" test $status -eq 1
+  check_that "and says why ($fault): $(cat "$work/stderr")" grep -qE "the disk is full|writing to the disk failed" "$work/stderr"
+  check_that "the old file stays ($fault)" test "$(cat "$work/full/out.mov")" = "old file"
+  check_that "nothing is left beside it ($fault)" test "$(ls "$work/full")" = "out.mov"
+  rm -rf "$work/full"
+done
+# Outputs that cannot be written say what is wrong.
+mkdir "$work/adir.avi"
+"$zinnia" movie convert "$work/in.avi" "$work/adir.avi" 2>"$work/stderr"
+check_that "an output that is a folder: $(cat "$work/stderr")" grep -q "it is a folder" "$work/stderr"
+"$zinnia" movie convert "$work/in.avi" "$work/nosuch/out.avi" 2>"$work/stderr"
+check_that "an output in a missing folder: $(cat "$work/stderr")" grep -q "folder it would go into does not exist" "$work/stderr"
+# A real full disk where the test may mount a small tmpfs (as root).
+mkdir "$work/tmpfs"
+if mount -t tmpfs -o size=100k tmpfs "$work/tmpfs" 2>/dev/null; then
+  echo "old file" >"$work/tmpfs/out.mov"
+  "$zinnia" movie convert "$work/in.avi" "$work/tmpfs/out.mov" >/dev/null 2>"$work/stderr"
+  status=$?
+  check_that "a conversion onto a full tmpfs fails: status $status, $(cat "$work/stderr")" \
+    test $status -eq 1 -a "$(grep -c "the disk is full" "$work/stderr")" -eq 1
+  check_that "the old file on the tmpfs stays" test "$(cat "$work/tmpfs/out.mov")" = "old file"
+  check_that "nothing is left beside it on the tmpfs" test "$(ls "$work/tmpfs")" = "out.mov"
+  umount "$work/tmpfs"
+fi
 exit $fail
