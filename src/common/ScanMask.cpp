@@ -2,6 +2,7 @@
 #include "common/ScanMask.h"
 
 #include <util/endian.h>
+#include <win16/replacing_file.h>
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +30,9 @@ BOOL CScanSequence::SetRuns(const CScanRun* runs, WORD n) {
 CScanMask::~CScanMask() { Clear(); }
 
 void CScanMask::Clear() {
+  if (!bIsCopy && lFromLoc != 0) {
+    if (CRegistry* registry = GetImageRegistry()) registry->Forget(this);
+  }
   if (pScanSequences && !bIsCopy) delete[] pScanSequences;
   pScanSequences = nullptr;
   nSequences = 0;
@@ -107,8 +111,9 @@ void CScanMask::LoadMask(dibio::ByteSource& src) {
 }
 
 BOOL CScanMask::SaveMaskFile(LPCSTR path) const {
-  HFILE hFile = _lcreat(path, 0);
-  if (hFile == HFILE_ERROR) return FALSE;
+  // Written whole under a new name: a failure leaves whatever stood at path.
+  platform::ReplacingFile file;
+  if (!path || !file.Begin(path)) return FALSE;
   std::vector<BYTE> out(kFileHeader);
   std::memcpy(out.data(), kMagic, 4);
   endian::WriteLE16(&out[4], nSequences);
@@ -126,8 +131,7 @@ BOOL CScanMask::SaveMaskFile(LPCSTR path) const {
       endian::WriteLE16(&out[at + 4 + 4 * r], seq.pRuns[r].nLength);
     }
   }
-  const bool ok = dibio::WriteAll(hFile, out.data(), out.size());
-  return (_lclose(hFile) == 0 && ok) ? TRUE : FALSE;
+  return dibio::WriteAll(file.Handle(), out.data(), out.size()) && file.Commit() ? TRUE : FALSE;
 }
 
 // ---- 1-bit DIBs -----------------------------------------------------------------------
@@ -136,7 +140,8 @@ BOOL CScanMask::FromMonochromeDib(const CDib* pDib) {
   Clear();
   lFromLoc = 0;
   rect = {};
-  if (!pDib || !pDib->pHeader) return FALSE;
+  // Only a 1-bit picture says where a mask is opaque; other depths mean nothing here.
+  if (!pDib || !pDib->pHeader || pDib->pHeader->biBitCount != 1) return FALSE;
   const LONG width = pDib->pHeader->biWidth;
   const LONG height = pDib->pHeader->biHeight;
   if (width < 0 || height < 0 || width > diblayout::kMaxDimension ||

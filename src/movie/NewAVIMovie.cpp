@@ -78,8 +78,7 @@ BOOL TNewAVIMovie::OpenOutput() {
   // The header area is written by Close; the media starts after it.
   m_lDataStart = kDataStart;
   if (!SeekTo(m_lDataStart)) {
-    mmioClose(m_hmmio, 0);
-    m_hmmio = nullptr;
+    CloseStream(FALSE);
     return FALSE;
   }
   m_bFirstVideo = m_bFirstSound = TRUE;
@@ -263,7 +262,10 @@ void TNewAVIMovie::WriteStreamList(TByteBuilder& b, BOOL bVideo, DWORD dwFrames,
 
 void TNewAVIMovie::WriteHeaders() {
   LONG end = Tell();
-  if (end < m_lDataStart) return;
+  if (end < m_lDataStart) {
+    Failed("the output's position is lost");
+    return;
+  }
 
   // What the streams hold, from the index.
   DWORD videoCode = CodeValue(m_ckidVideo), soundCode = CodeValue(m_ckidSound);
@@ -307,7 +309,10 @@ void TNewAVIMovie::WriteHeaders() {
   b.LE32(0);
   b.EndChunk(vedt);
   size_t junk = b.BeginChunk("JUNK");
-  if (b.size() > size_t(kMoviListAt)) return;  // cannot happen: the headers take ~1.4 KB
+  if (b.size() > size_t(kMoviListAt)) {  // cannot happen: the headers take ~1.4 KB
+    Failed("the headers do not fit before the data");
+    return;
+  }
   b.Zeros(size_t(kMoviListAt) - b.size());     // up to the "movi" list
   b.EndChunk(junk);
   b.EndChunk(hdrl);

@@ -32,9 +32,14 @@ TNewMovie::~TNewMovie() {
 }
 
 BOOL TNewMovie::CheckParameters(int nWidth, int nHeight, int nBitDepth, LONG lMicroSecPerFrame,
-                                int nChannels, int nBitsPerSample) const {
-  return Fits16(nWidth) && Fits16(nHeight) && Fits16(nBitDepth) && lMicroSecPerFrame >= 0 &&
-         Fits16(nChannels) && Fits16(nBitsPerSample);
+                                int nChannels, int nBitsPerSample) {
+  if (nHeight < 0) return Refused("the frames are stored top-down (a negative height), which the writers do not take");
+  if (!Fits16(nWidth) || !Fits16(nHeight)) return Refused("the frame size is out of range (0 to 32767)");
+  if (!Fits16(nBitDepth)) return Refused("the bit depth is out of range");
+  if (lMicroSecPerFrame < 0) return Refused("the frame period is negative");
+  if (!Fits16(nChannels) || !Fits16(nBitsPerSample))
+    return Refused("the channel count or bits per sample is out of range");
+  return TRUE;
 }
 
 BOOL TNewMovie::StoreParameters(int nWidth, int nHeight, LPCSTR lpszCompressor, int nBitDepth,
@@ -50,14 +55,14 @@ BOOL TNewMovie::StoreParameters(int nWidth, int nHeight, LPCSTR lpszCompressor, 
   m_lSampleRate = lSampleRate;
   m_lCreationTime = lCreationTime;
   m_bInterleave = bInterleave ? TRUE : FALSE;
-  return m_lpSoundBuffer || !m_bUsesSoundBuffer;
+  return (m_lpSoundBuffer || !m_bUsesSoundBuffer) ? TRUE : Refused("out of memory");
 }
 
 BOOL TNewMovie::Create(LPCSTR lpszFileName, int nWidth, int nHeight, LPCSTR lpszCompressor,
                        int nBitDepth, LONG lMicroSecPerFrame, int nChannels, int nBitsPerSample,
                        DWORD lSampleRate, LONG lCreationTime, BOOL bInterleave) {
   // The parameters are fixed once the output is open: the headers must describe the data.
-  if (m_hmmio || m_bClosed) return FALSE;
+  if (m_hmmio || m_bClosed) return Refused("the output is open already");
   if (!CheckParameters(nWidth, nHeight, nBitDepth, lMicroSecPerFrame, nChannels, nBitsPerSample))
     return FALSE;
   if (lpszFileName && !SetFileName(lpszFileName)) return FALSE;
@@ -87,11 +92,13 @@ BOOL TNewMovie::CreateInMemory(void* lpBuffer, LONG lBufferSize, LONG lGrowBy, i
 }
 
 BOOL TNewMovie::SetFileName(LPCSTR lpszName) {
-  if (m_bInMemory || !lpszName) return FALSE;
+  if (m_bInMemory) return Refused("the output is in memory");
+  if (!lpszName) return Refused("no file name");
   size_t len = std::strlen(lpszName);
-  if (len >= sizeof m_szFileName) return FALSE;  // would be cut: another file
+  if (len >= sizeof m_szFileName) return Refused("the file name is too long");  // would be cut: another file
   std::memcpy(m_szFileName, lpszName, len + 1);
-  return mmioOpen(m_szFileName, nullptr, MMIO_PARSE) != nullptr;
+  if (mmioOpen(m_szFileName, nullptr, MMIO_PARSE)) return TRUE;
+  return Refused("the file name is no DOS path (a bad character, or no such drive)");
 }
 
 void TNewMovie::SetPalette(const void* lpColors) {
@@ -143,28 +150,75 @@ BOOL TNewMovie::OpenStream(BOOL bCreate) {
     info.pIOProc = &TNewMovie::NewMovieIOProc;
     info.adwInfo[0] = reinterpret_cast<ULONG_PTR>(this);
     m_hmmio = mmioOpen(nullptr, &info, MMIO_WRITE | MMIO_CREATE);
-    return m_hmmio != nullptr;
+    return m_hmmio ? TRUE : Failed("the memory output cannot be opened");
   }
-  m_hmmio = mmioOpen(m_szFileName, nullptr, MMIO_WRITE | (bCreate ? MMIO_CREATE : 0));
-  if (!m_hmmio) return FALSE;
+  if (bCreate) {
+    auto file = std::make_unique<platform::ReplacingFile>();
+    if (!file->Begin(m_szFileName)) return Failed(file->Reason());
+    MMIOINFO info{};
+    info.adwInfo[0] = ULONG_PTR(file->Handle());
+    m_hmmio = mmioOpen(nullptr, &info, MMIO_WRITE);
+    if (!m_hmmio) return Failed("the output file cannot be opened");
+    m_pNewFile = std::move(file);
+  } else {
+    m_hmmio = mmioOpen(m_szFileName, nullptr, MMIO_WRITE);
+    if (!m_hmmio) return Failed("the file to add to cannot be opened for writing");
+  }
   if (mmioSetBuffer(m_hmmio, nullptr, kFileBufferBytes, 0) != MMSYSERR_NOERROR) {
-    mmioClose(m_hmmio, 0);
-    m_hmmio = nullptr;
-    return FALSE;
+    CloseStream(FALSE);
+    return Failed("out of memory");
   }
   return TRUE;
+}
+
+BOOL TNewMovie::CloseStream(BOOL bKeep) {
+  if (!m_hmmio) return !m_pszFailure;
+  // The stream's buffer goes out first; the handle stays with the new file.
+  if (mmioClose(m_hmmio, m_pNewFile ? MMIO_FHOPEN : 0) != MMSYSERR_NOERROR) {
+    Failed(m_pNewFile && m_pNewFile->WriteFailure() != platform::FileFailure::None
+               ? platform::Describe(m_pNewFile->WriteFailure())
+               : "the output file could not be closed");
+  }
+  m_hmmio = nullptr;
+  if (m_pNewFile) {
+    if (bKeep && !m_pszFailure) {
+      if (!m_pNewFile->Commit()) Failed(m_pNewFile->Reason());
+    } else {
+      m_pNewFile->Abandon();
+    }
+    m_pNewFile.reset();
+  }
+  return !m_pszFailure;
+}
+
+BOOL TNewMovie::Failed(const char* lpszReason) {
+  if (!m_pszFailure) m_pszFailure = lpszReason;
+  return FALSE;
+}
+
+BOOL TNewMovie::Refused(const char* lpszReason) {
+  m_pszRefusal = lpszReason;
+  return FALSE;
 }
 
 LONG TNewMovie::Tell() const { return m_hmmio ? mmioSeek(m_hmmio, 0, SEEK_CUR) : -1; }
 
 BOOL TNewMovie::SeekTo(LONG lPos) {
-  return m_hmmio && lPos >= 0 && mmioSeek(m_hmmio, lPos, SEEK_SET) == lPos;
+  if (m_hmmio && lPos >= 0 && mmioSeek(m_hmmio, lPos, SEEK_SET) == lPos) return TRUE;
+  return Failed(WriteFailureReason());
 }
 
 BOOL TNewMovie::WriteBytes(const void* lpData, LONG lSize) {
   if (lSize == 0) return TRUE;
-  return m_hmmio && lSize > 0 &&
-         mmioWrite(m_hmmio, static_cast<const char*>(lpData), lSize) == lSize;
+  if (m_hmmio && lSize > 0 && mmioWrite(m_hmmio, static_cast<const char*>(lpData), lSize) == lSize)
+    return TRUE;
+  return Failed(WriteFailureReason());
+}
+
+const char* TNewMovie::WriteFailureReason() const {
+  if (m_bInMemory) return "the memory output cannot grow (out of memory, or past 1 GB)";
+  platform::FileFailure f = m_pNewFile ? m_pNewFile->WriteFailure() : platform::FileFailure::None;
+  return f != platform::FileFailure::None ? platform::Describe(f) : "writing to the disk failed";
 }
 
 BOOL TNewMovie::WriteFill(BYTE b, LONG lCount) {
@@ -178,9 +232,10 @@ BOOL TNewMovie::WriteFill(BYTE b, LONG lCount) {
   return TRUE;
 }
 
-BOOL TNewMovie::RoomFor(LONG lSize) const {
+BOOL TNewMovie::RoomFor(LONG lSize) {
   LONG pos = Tell();
-  return pos >= 0 && int64_t(pos) + lSize + kFramingSlack <= kMaxOutputBytes;
+  if (pos >= 0 && int64_t(pos) + lSize + kFramingSlack <= kMaxOutputBytes) return TRUE;
+  return Refused("the movie would grow past the 2 GB a movie file can hold");
 }
 
 BOOL TNewMovie::WriteChunk(TChunk& chunk, const void* lpData) {
@@ -190,8 +245,9 @@ BOOL TNewMovie::WriteChunk(TChunk& chunk, const void* lpData) {
 // ---- Adding data ----------------------------------------------------------------------
 
 BOOL TNewMovie::AddVideoFrame(const void* lpData, LONG lSize, BOOL bKeyFrame, LONG lFrameTime) {
-  if (m_bClosed || lSize < 0 || (lSize > 0 && !lpData)) return FALSE;
-  if (lSize > 0 && !VideoUsable()) return FALSE;
+  if (m_bClosed) return Refused("the writer is closed");
+  if (lSize < 0 || (lSize > 0 && !lpData)) return Refused("the frame has no data");
+  if (lSize > 0 && !VideoUsable()) return Refused("the writer takes no frames: the frame period is 0");
   if (!m_hmmio && !OpenOutput()) return FALSE;
   if (lSize == 0) return TRUE;
   if (!m_bInterleave) {
@@ -206,7 +262,8 @@ BOOL TNewMovie::AddVideoFrame(const void* lpData, LONG lSize, BOOL bKeyFrame, LO
     m_lVideoBytes += lSize;
     return TRUE;
   }
-  if (int64_t(m_lVideoBytes) + m_lSoundBytes + lSize > kMaxOutputBytes) return FALSE;
+  if (int64_t(m_lVideoBytes) + m_lSoundBytes + lSize > kMaxOutputBytes)
+    return Refused("the movie would grow past the 2 GB a movie file can hold");
   if (!QueueBlock(m_pFrameQueueHead, m_pFrameQueueTail, lpData, lSize, bKeyFrame, lFrameTime))
     return FALSE;
   m_lFrameCount++;
@@ -217,12 +274,15 @@ BOOL TNewMovie::AddVideoFrame(const void* lpData, LONG lSize, BOOL bKeyFrame, LO
 }
 
 BOOL TNewMovie::AddSoundData(const void* lpData, LONG lSize) {
-  if (m_bClosed || lSize < 0 || (lSize > 0 && !lpData)) return FALSE;
-  if (lSize > 0 && !SoundUsable()) return FALSE;
+  if (m_bClosed) return Refused("the writer is closed");
+  if (lSize < 0 || (lSize > 0 && !lpData)) return Refused("the sound has no data");
+  if (lSize > 0 && !SoundUsable())
+    return Refused("the writer takes no sound in this format (1 to 32 channels of 8 or 16 bits)");
   if (!m_hmmio && !OpenOutput()) return FALSE;
   if (lSize == 0) return TRUE;
   if (!m_bInterleave) return AddDirectSound(static_cast<const BYTE*>(lpData), lSize);
-  if (int64_t(m_lVideoBytes) + m_lSoundBytes + lSize > kMaxOutputBytes) return FALSE;
+  if (int64_t(m_lVideoBytes) + m_lSoundBytes + lSize > kMaxOutputBytes)
+    return Refused("the movie would grow past the 2 GB a movie file can hold");
   if (!QueueBlock(m_pSoundQueueHead, m_pSoundQueueTail, lpData, lSize, FALSE, 0)) return FALSE;
   m_lSoundBytes += lSize;
   m_lQueuedSoundBytes += lSize;
@@ -287,9 +347,9 @@ BOOL TNewMovie::FlushSoundBuffer(BOOL bFinal) {
 BOOL TNewMovie::QueueBlock(std::unique_ptr<TQueuedBlock>& head, TQueuedBlock*& tail,
                            const void* lpData, LONG lSize, BOOL bKeyFrame, LONG lFrameTime) {
   std::unique_ptr<TQueuedBlock> block(new (std::nothrow) TQueuedBlock);
-  if (!block) return FALSE;
+  if (!block) return Refused("out of memory");
   block->data.reset(new (std::nothrow) BYTE[size_t(lSize) + 1]);
-  if (!block->data) return FALSE;
+  if (!block->data) return Refused("out of memory");
   std::memcpy(block->data.get(), lpData, size_t(lSize));
   block->data[lSize] = 0;
   block->lSize = lSize;
@@ -362,6 +422,7 @@ void TNewMovie::DrainQueues() {
     if (!InterleaveStep()) break;
     if (m_lQueuedFrames == frames && m_lQueuedSoundBytes == bytes) break;
   }
+  if (m_pFrameQueueHead || m_pSoundQueueHead) Failed("not all the queued data could be written");
 }
 
 void TNewMovie::Close() {
@@ -369,11 +430,17 @@ void TNewMovie::Close() {
   m_bClosed = TRUE;
   if (!m_hmmio) return;
   // Whatever the mode says now, nothing that was accepted stays behind.
-  if (m_lSoundBufferUsed > 0) FlushSoundBuffer(TRUE);
+  if (m_lSoundBufferUsed > 0 && !FlushSoundBuffer(TRUE)) Failed("the last sound could not be written");
   DrainQueues();
   WriteHeaders();
-  mmioClose(m_hmmio, 0);
-  m_hmmio = nullptr;
+  CloseStream(TRUE);
+}
+
+void TNewMovie::Discard() {
+  if (m_bClosed) return;
+  m_bClosed = TRUE;
+  Failed("the output was discarded");
+  CloseStream(FALSE);
 }
 
 void TNewMovie::CloseToMemory(HGLOBAL* phMem, void** plpData, LONG* plSize) {

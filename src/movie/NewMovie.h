@@ -8,6 +8,7 @@
 
 #include <win16/kernel.h>
 #include <win16/mmsystem.h>
+#include <win16/replacing_file.h>
 #include <win16/types.h>
 
 #include <memory>
@@ -36,8 +37,22 @@ class TNewMovie {
   virtual BOOL AddVideoFrame(const void* lpData, LONG lSize, BOOL bKeyFrame, LONG lFrameTime);
   // Sound bytes in the format given to Create, appended to the sound stream.
   virtual BOOL AddSoundData(const void* lpData, LONG lSize);
-  // Writes what is pending, the headers and the index, and closes the output. Once.
+  // Writes what is pending, the headers and the index, and closes the output. Once. A
+  // file output is written under a new name and takes the file name only when all of it
+  // reached the disk; otherwise the new file is removed and an old file of that name
+  // stays as it was (IsComplete says which).
   virtual void Close();
+  // Closes without keeping anything: a new file output is removed, an old file of that
+  // name stays as it was.
+  void Discard();
+  // After Close: TRUE when everything the writer accepted reached the output (every
+  // write, the headers and index, the flush and the close).
+  BOOL IsComplete() const { return m_bClosed && !m_pszFailure; }
+  // Why the output is not complete, or why the last call that returned FALSE refused;
+  // "" when nothing failed. The first failure of the output wins.
+  const char* GetFailureReason() const {
+    return m_pszFailure ? m_pszFailure : (m_pszRefusal ? m_pszRefusal : "");
+  }
   // Sets the parameters for a file output. A null name or compressor keeps what
   // SetFileName or SetCompressor set before. The output opens on the first data.
   virtual BOOL Create(LPCSTR lpszFileName, int nWidth, int nHeight, LPCSTR lpszCompressor,
@@ -128,15 +143,25 @@ class TNewMovie {
   virtual void OnQueued(BOOL bVideo) {}
 
   // ---- Output helpers ----
-  // Opens m_hmmio: the memory stream, or the file (created or truncated when bCreate,
-  // else an existing file that keeps its contents) with its 64 KB buffer.
+  // Opens m_hmmio: the memory stream, or the file (a new file that replaces the named
+  // one at Close when bCreate, else the existing file in place, keeping its contents)
+  // with its 64 KB buffer.
   BOOL OpenStream(BOOL bCreate);
+  // Closes m_hmmio. A new file takes its name when bKeep and nothing failed; else it is
+  // removed. FALSE when anything failed.
+  BOOL CloseStream(BOOL bKeep);
+  // Remembers why the output is incomplete (the first reason stays); returns FALSE.
+  BOOL Failed(const char* lpszReason);
+  // Remembers why a call refused its data; returns FALSE.
+  BOOL Refused(const char* lpszReason);
   LONG Tell() const;  // current position, -1 on failure
   BOOL SeekTo(LONG lPos);
   BOOL WriteBytes(const void* lpData, LONG lSize);
   BOOL WriteFill(BYTE b, LONG lCount);
   // Room for a chunk of lSize bytes (with its framing) below kMaxOutputBytes.
-  BOOL RoomFor(LONG lSize) const;
+  BOOL RoomFor(LONG lSize);
+  // Why the last write or seek failed, in words.
+  const char* WriteFailureReason() const;
   // BeginChunk, the data, EndChunk.
   BOOL WriteChunk(TChunk& chunk, const void* lpData);
 
@@ -200,10 +225,14 @@ class TNewMovie {
   LONG m_lMemoryGrowBy = 0;
   // The WAV writer writes sound straight through and needs no sound buffer.
   BOOL m_bUsesSoundBuffer = TRUE;
+  // The new file behind a created file output; null for memory and in-place outputs.
+  std::unique_ptr<platform::ReplacingFile> m_pNewFile;
+  const char* m_pszFailure = nullptr;  // why the output is incomplete
+  const char* m_pszRefusal = nullptr;  // why the last call refused
 
  private:
   BOOL CheckParameters(int nWidth, int nHeight, int nBitDepth, LONG lMicroSecPerFrame,
-                       int nChannels, int nBitsPerSample) const;
+                       int nChannels, int nBitsPerSample);
   BOOL StoreParameters(int nWidth, int nHeight, LPCSTR lpszCompressor, int nBitDepth,
                        LONG lMicroSecPerFrame, int nChannels, int nBitsPerSample, DWORD lSampleRate,
                        LONG lCreationTime, BOOL bInterleave);

@@ -91,10 +91,12 @@ BOOL TNewQuickTimeMovie::OpenOutput() {
   LONG start = m_bInMemory ? 0 : mmioSeek(m_hmmio, 0, SEEK_END);
   // The data atom's header; its size is fixed by Close.
   static const BYTE kHeader[8] = {0, 0, 0, 8, 'm', 'd', 'a', 't'};
-  if (start < 0 || start > kMaxOutputBytes - kFileBufferBytes ||
-      !WriteBytes(kHeader, sizeof kHeader)) {
-    mmioClose(m_hmmio, 0);
-    m_hmmio = nullptr;
+  if (start < 0 || start > kMaxOutputBytes - kFileBufferBytes) {
+    CloseStream(FALSE);
+    return Refused("the file to add to is too large");
+  }
+  if (!WriteBytes(kHeader, sizeof kHeader)) {
+    CloseStream(FALSE);
     return FALSE;
   }
   m_lMdatStart = start;
@@ -155,7 +157,10 @@ BOOL TNewQuickTimeMovie::InterleaveStep() {
 
 void TNewQuickTimeMovie::WriteHeaders() {
   LONG pos = Tell();
-  if (pos < 0) return;
+  if (pos < 0) {
+    Failed("the output's position is lost");
+    return;
+  }
   // The data atom ends on a multiple of 4 and covers its padding.
   LONG end = pos + (4 - pos % 4) % 4;
   WriteFill(0, end - pos);

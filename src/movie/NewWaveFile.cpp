@@ -17,22 +17,24 @@ BOOL TNewWaveFile::OpenOutput() {
   if (!OpenStream(TRUE)) return FALSE;
   m_lDataStart = kDataStart;
   if (!SeekTo(m_lDataStart)) {
-    mmioClose(m_hmmio, 0);
-    m_hmmio = nullptr;
+    CloseStream(FALSE);
     return FALSE;
   }
   return TRUE;
 }
 
 BOOL TNewWaveFile::AddVideoFrame(const void*, LONG lSize, BOOL, LONG) {
-  if (m_bClosed || lSize < 0) return FALSE;
+  if (m_bClosed) return Refused("the writer is closed");
+  if (lSize < 0) return Refused("the frame has no data");
   if (!m_hmmio && !OpenOutput()) return FALSE;
   return TRUE;
 }
 
 BOOL TNewWaveFile::AddSoundData(const void* lpData, LONG lSize) {
-  if (m_bClosed || lSize < 0 || (lSize > 0 && !lpData)) return FALSE;
-  if (lSize > 0 && !SoundUsable()) return FALSE;
+  if (m_bClosed) return Refused("the writer is closed");
+  if (lSize < 0 || (lSize > 0 && !lpData)) return Refused("the sound has no data");
+  if (lSize > 0 && !SoundUsable())
+    return Refused("the writer takes no sound in this format (1 to 32 channels of 8 or 16 bits)");
   if (!m_hmmio && !OpenOutput()) return FALSE;
   if (lSize == 0) return TRUE;
   if (!RoomFor(lSize)) return FALSE;
@@ -44,7 +46,10 @@ BOOL TNewWaveFile::AddSoundData(const void* lpData, LONG lSize) {
 
 void TNewWaveFile::WriteHeaders() {
   LONG end = Tell();
-  if (end < m_lDataStart) return;
+  if (end < m_lDataStart) {
+    Failed("the output's position is lost");
+    return;
+  }
   LONG data = end - m_lDataStart;
   LONG pad = data & 1;
   if (pad && !WriteFill(0, 1)) pad = 0;  // RIFF pad byte after odd data

@@ -2,7 +2,9 @@
 
 #include "backend/display.h"
 
+#include "kernel/fatal_signals.h"
 #include "kernel/kernel_state.h"
+#include "kernel/script_events.h"
 
 #include <win16/kernel.h>
 
@@ -61,6 +63,15 @@ std::string JoinArgs(const std::vector<std::string>& args) {
   return line;
 }
 
+// A run stopped from inside the program ends as a return from WinMain would.
+[[noreturn]] void EndRunEarly(int status) {
+  status = backend::ProgramExited(status);
+  ShutdownDisplay();
+  ShutdownKernel();
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, UnknownOptions unknown, Options& out,
@@ -69,12 +80,12 @@ bool ParseOptions(int argc, char** argv, UnknownOptions unknown, Options& out,
   bool endOfOptions = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (endOfOptions || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-      out.programArgs.push_back(arg);
+    if (!endOfOptions && arg == "--") {
+      endOfOptions = true;
       continue;
     }
-    if (arg == "--") {
-      endOfOptions = true;
+    if (endOfOptions || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      out.programArgs.push_back(arg);
       continue;
     }
     std::string name = arg, value;
@@ -162,7 +173,9 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, WinMainPro
   }
   std::string cmdLine = JoinArgs(g_options.programArgs);
   HINSTANCE hPrev = FindPreviousInstance(programName);
+  script::SetRunEnding(&EndRunEarly);
   int status = winMain(WordToHandle<HINSTANCE>(1), hPrev, cmdLine.data(), 1 /* SW_SHOWNORMAL */);
+  script::SetRunEnding(nullptr);
   status = backend::ProgramExited(status);
   ShutdownDisplay();
   ShutdownKernel();
@@ -182,6 +195,9 @@ int RunToolProgram(int argc, char** argv, const char* programName, ToolMainProc 
     std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
     return 2;
   }
+  // A tool stopped part way (Ctrl+C, a closed terminal) leaves no half-written file and
+  // no temporary folder behind.
+  kernel::InstallFatalSignalCleanup();
   int status = toolMain(g_options.programArgs);
   ShutdownKernel();
   return status;

@@ -9,6 +9,7 @@
 
 #include <util/endian.h>
 #include <win16/kernel.h>
+#include <win16/replacing_file.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,8 @@
 #include "card/CardFormatError.h"
 #include "common/Dib.h"
 #include "common/ScanMask.h"
-#include "platform/kernel/dos_path.h"
+
+#include <win16/dos_paths.h>
 
 namespace zinnia {
 namespace {
@@ -44,33 +46,22 @@ bool ParseNumber(const std::string& s, DWORD* out) {
   return true;
 }
 
-// An output file made with the kernel calls; removed again unless Keep() was called.
+// The output file: written under a new name beside OUT and put in its place only when
+// whole, so that a failure leaves whatever stood at OUT.
 class Output {
  public:
-  explicit Output(const std::string& dosPath) : m_path(dosPath) {
-    m_h = _lcreat(dosPath.c_str(), 0);
-  }
-  ~Output() {
-    if (m_h != HFILE_ERROR) _lclose(m_h);
-    if (!m_keep) DosDelete(m_path.c_str());
-  }
-  bool Open() const { return m_h != HFILE_ERROR; }
+  bool Begin(const std::string& dosPath) { return m_file.Begin(dosPath); }
   bool Write(const void* p, size_t n) {
-    return m_ok = m_ok && _hwrite(m_h, static_cast<const BYTE*>(p), long(n)) == long(n);
+    return m_ok = m_ok && _hwrite(m_file.Handle(), static_cast<const BYTE*>(p), long(n)) == long(n);
   }
-  // Closes the file; true when everything was written.
-  bool Finish() {
-    const bool closed = _lclose(m_h) == 0;
-    m_h = HFILE_ERROR;
-    m_keep = m_ok && closed;
-    return m_keep;
-  }
+  // Puts the file in place; true when everything was written (a failed write fails
+  // the commit and the new file is removed).
+  bool Finish() { return m_file.Commit(); }
+  const char* Reason() const { return m_file.Reason(); }
 
  private:
-  std::string m_path;
-  HFILE m_h = HFILE_ERROR;
+  platform::ReplacingFile m_file;
   bool m_ok = true;
-  bool m_keep = false;
 };
 
 // An 8-bit copy of a 1-bit picture (index 0 or 1, the same two colours).
@@ -125,7 +116,7 @@ int ExtractImage(const CCardFile& card, DWORD offset, DWORD size, Output& out) {
       break;
   }
   if (!dib) return Refuse("out of memory");
-  return WriteBmp(*dib, out) ? 0 : Refuse("the output file could not be written");
+  return WriteBmp(*dib, out) ? 0 : Refuse(std::string("the output file could not be written: ") + out.Reason());
 }
 
 int ExtractBytes(const CCardFile& card, DWORD offset, DWORD size, Output& out) {
@@ -140,7 +131,7 @@ int ExtractBytes(const CCardFile& card, DWORD offset, DWORD size, Output& out) {
     out.Write(buf.data(), part);
     left -= part;
   }
-  return out.Finish() ? 0 : Refuse("the output file could not be written");
+  return out.Finish() ? 0 : Refuse(std::string("the output file could not be written: ") + out.Reason());
 }
 
 }  // namespace
@@ -176,8 +167,8 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   }
 
   std::string cardPath, outPath;
-  if (!platform::dos::ArgumentToDos(cardArg, cardPath)) return Refuse(cardArg + " is on no DOS drive");
-  if (!platform::dos::ArgumentToDos(outArg, outPath)) return Refuse(outArg + " is on no DOS drive");
+  if (!platform::ArgumentToDosPath(cardArg, cardPath)) return Refuse(cardArg + " is on no DOS drive");
+  if (!platform::ArgumentToDosPath(outArg, outPath)) return Refuse(outArg + " is on no DOS drive");
   CCardFile card;
   if (!card.Load(cardPath.c_str(), 0, FALSE)) {
     // The message box text on one line.
@@ -189,15 +180,26 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     return Refuse(message + " (" + card.GetFailureReason() + ")");
   }
   if (size == 0) return Refuse("the block is empty (size 0)");
+  // The output replaces what stands at its name: it must not be the card being read.
+  if (platform::SameFile(cardPath, outPath)) return Refuse(outArg + ": is the card itself");
 
   if (kind == "mask") {
     std::unique_ptr<CScanMask> mask = ReadMaskFromCard(card.GetFile(), offset, size, card.GetSwap());
-    if (!mask) return Refuse("the block is not a mask block this program can read");
+    if (!mask) {
+      std::unique_ptr<CDib> dib = ReadDibFromCard(card.GetFile(), offset, size, card.GetSwap(), FALSE);
+      if (dib && dib->BitCount() != 1)
+        return Refuse("the block is an image of " + std::to_string(dib->BitCount()) +
+                      " bits per pixel, not a mask (a mask block is a 1-bit picture)");
+      return Refuse("the block is not a mask block this program can read");
+    }
+    platform::ReplacingFile check;
+    if (!check.Begin(outPath)) return Refuse("cannot create " + outArg + ": " + check.Reason());
+    check.Abandon();
     if (!mask->SaveMaskFile(outPath.c_str())) return Refuse("the output file could not be written");
     return 0;
   }
-  Output out(outPath);
-  if (!out.Open()) return Refuse("cannot create " + outArg);
+  Output out;
+  if (!out.Begin(outPath)) return Refuse("cannot create " + outArg + ": " + out.Reason());
   return kind == "image" ? ExtractImage(card, offset, size, out) : ExtractBytes(card, offset, size, out);
 }
 

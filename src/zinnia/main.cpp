@@ -16,7 +16,7 @@ const char kUsage[] =
     "                          [--movie K=FILE.avi]\n"
     "                          (--save-win OUT.exe | --save-mac PATH.MAC | --save-card OUT.zna)\n"
     "       zinnia movie info [--json] FILE [--range OFFSET:SIZE]\n"
-    "       zinnia movie convert IN OUT [--interleave] [--creation-time SECONDS]\n";
+    "       zinnia movie convert IN OUT [--interleave | --direct] [--creation-time SECONDS]\n";
 
 int ZinniaMain(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {

@@ -1,5 +1,5 @@
 // zinnia movie info [--json] FILE [--range OFFSET:SIZE]
-// zinnia movie convert IN OUT [--interleave] [--creation-time SECONDS]
+// zinnia movie convert IN OUT [--interleave | --direct] [--creation-time SECONDS]
 //
 // Both go through the movie library: info lists a movie's parameters and every sample
 // in the order ReadNextSample hands them out; convert copies those samples, unchanged,
@@ -13,9 +13,10 @@
 #include "movie/NewWaveFile.h"
 #include "movie/QuickTimeMovie.h"
 #include "movie/WaveFile.h"
-#include "platform/kernel/dos_path.h"
 
+#include <win16/dos_paths.h>
 #include <win16/kernel.h>
+#include <win16/replacing_file.h>
 
 #include <cctype>
 #include <cerrno>
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +33,7 @@ namespace {
 
 const char kMovieUsage[] =
     "usage: zinnia movie info [--json] FILE [--range OFFSET:SIZE]\n"
-    "       zinnia movie convert IN OUT [--interleave] [--creation-time SECONDS]\n";
+    "       zinnia movie convert IN OUT [--interleave | --direct] [--creation-time SECONDS]\n";
 
 enum class Format { Unknown, QuickTime, AVI, Wave };
 
@@ -239,7 +239,7 @@ int MovieInfo(const std::vector<std::string>& args) {
                   "': expected .mov, .qt, .avi or .wav, or --range")
                      .c_str());
   std::string dos;
-  if (!platform::dos::ArgumentToDos(file, dos)) return Refuse(file + ": not a path the program can reach");
+  if (!platform::ArgumentToDosPath(file, dos)) return Refuse(file + ": not a path the program can reach");
   std::unique_ptr<TMovie> movie = OpenReader(dos, format, range);
   if (!movie) return Refuse(file + ": the " + NameOf(format)->person + " cannot be opened or read");
 
@@ -276,24 +276,16 @@ std::unique_ptr<TNewMovie> MakeWriter(Format format) {
   return nullptr;
 }
 
-bool SameHostFile(const std::string& dosA, const std::string& dosB) {
-  platform::dos::HostFile a, b;
-  if (platform::dos::DosToHost(dosA, a) != platform::dos::PathError::None ||
-      platform::dos::DosToHost(dosB, b) != platform::dos::PathError::None || !a.exists ||
-      !b.exists)
-    return false;
-  std::error_code ec;
-  return std::filesystem::equivalent(a.path, b.path, ec);
-}
-
 int MovieConvert(const std::vector<std::string>& args) {
-  bool interleave = false;
+  enum class Mode { Default, Queued, Direct } mode = Mode::Default;
   int64_t creationTime = int64_t(std::time(nullptr));
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--interleave") {
-      interleave = true;
+    if (a == "--interleave" || a == "--direct") {
+      Mode wanted = a == "--direct" ? Mode::Direct : Mode::Queued;
+      if (mode != Mode::Default && mode != wanted) return Usage("--interleave and --direct exclude each other");
+      mode = wanted;
     } else if (a == "--creation-time") {
       if (i + 1 >= args.size()) return Usage("--creation-time needs SECONDS");
       if (!ParseNumber(args[++i], INT32_MIN, INT32_MAX, creationTime))
@@ -310,13 +302,16 @@ int MovieConvert(const std::vector<std::string>& args) {
   const Format inFormat = FormatOfPath(in), outFormat = FormatOfPath(out);
   if (inFormat == Format::Unknown || outFormat == Format::Unknown)
     return Usage("IN and OUT must end in .mov, .qt, .avi or .wav");
+  // AVI players expect interleaved files, and direct-mode AVI keeps rounding bytes inside
+  // its video chunks that outside decoders refuse: AVI output is queued unless asked.
+  const bool interleave = mode == Mode::Queued || (mode == Mode::Default && outFormat == Format::AVI);
 
   std::string inDos, outDos;
-  if (!platform::dos::ArgumentToDos(in, inDos)) return Refuse(in + ": not a path the program can reach");
-  if (!platform::dos::ArgumentToDos(out, outDos))
+  if (!platform::ArgumentToDosPath(in, inDos)) return Refuse(in + ": not a path the program can reach");
+  if (!platform::ArgumentToDosPath(out, outDos))
     return Refuse(out + ": not a path the program can reach");
-  // Writing the output truncates it: it must not be the file being read.
-  if (SameHostFile(inDos, outDos)) return Refuse(out + ": is the input file itself");
+  // The output replaces what stands at its name: it must not be the file being read.
+  if (platform::SameFile(inDos, outDos)) return Refuse(out + ": is the input file itself");
 
   std::unique_ptr<TMovie> reader = OpenReader(inDos, inFormat, Range());
   if (!reader) return Refuse(in + ": the " + NameOf(inFormat)->person + " cannot be opened or read");
@@ -328,7 +323,7 @@ int MovieConvert(const std::vector<std::string>& args) {
                       reader->GetMicroSecPerFrame(), reader->GetChannels(),
                       reader->GetBitsPerSample(), reader->GetSampleRate(), LONG(creationTime),
                       interleave ? TRUE : FALSE))
-    return Refuse(out + ": the writer does not take the movie's parameters");
+    return Refuse(out + ": the writer does not take the movie: " + writer->GetFailureReason());
   // An 8-bit movie's colours travel with it.
   BYTE palette[1024];
   if (reader->GetPalette(palette)) writer->SetPalette(palette);
@@ -347,18 +342,20 @@ int MovieConvert(const std::vector<std::string>& args) {
     }
     wrote = true;
   }
-  writer->Close();
   std::string why;
   if (failed)
-    why = out + ": writing failed (disk full, or the file cannot be written)";
+    why = out + ": writing failed: " + writer->GetFailureReason();
   else if (reader->HadReadError())
     why = in + ": a sample lies outside the file; the movie is cut short or damaged";
   else if (!wrote)
     why = in + (soundOnly ? ": has no sound to write" : ": has no samples to write");
   if (!why.empty()) {
-    if (wrote) DosDelete(outDos.c_str());  // a partial copy is no copy
+    // Nothing is kept: whatever stood at OUT stays as it was.
+    writer->Discard();
     return Refuse(why);
   }
+  writer->Close();
+  if (!writer->IsComplete()) return Refuse(out + ": writing failed: " + writer->GetFailureReason());
   return 0;
 }
 

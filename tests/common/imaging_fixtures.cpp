@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/kernel/dos_path.h"
+#include "support/temp_files.h"
 
 namespace imaging_test {
 
@@ -106,19 +108,9 @@ Bytes BuildBlock(LONG width, LONG height, WORD bits, DWORD compression, DWORD co
   return b;
 }
 
-ScratchDir::ScratchDir() {
-  std::string tmpl = std::filesystem::temp_directory_path().string() + "/mirabel-imaging-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  const char* made = mkdtemp(buf.data());
-  EXPECT_NE(made, nullptr);
-  m_dir = made ? made : "";
-}
+ScratchDir::ScratchDir() : m_dir(testfiles::MakeTempDir("mirabel-imaging")) {}
 
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
-}
+ScratchDir::~ScratchDir() { testfiles::RemoveTree(m_dir); }
 
 std::string ScratchDir::Dos(const std::string& name) const {
   std::string dos;
@@ -134,6 +126,14 @@ void ScratchDir::Write(const std::string& name, const Bytes& bytes) const {
 Bytes ScratchDir::Read(const std::string& name) const {
   std::ifstream f(Host(name), std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ScratchDir::Names() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(m_dir, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool HaveTool(const char* name) {

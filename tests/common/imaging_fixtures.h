@@ -46,6 +46,8 @@ class ScratchDir {
   std::string Dos(const std::string& name) const;
   void Write(const std::string& name, const Bytes& bytes) const;
   Bytes Read(const std::string& name) const;
+  // The names in the folder, sorted.
+  std::vector<std::string> Names() const;
 
  private:
   std::string m_dir;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "imaging_fixtures.h"
+#include "platform/kernel/files.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, BitRowTest,
                                            RowCase{"0101010101", {{0, 1}, {2, 1}, {4, 1}, {6, 1}, {8, 1}}},
                                            RowCase{"11111110000000001", {{7, 9}}},
                                            RowCase{"1111111111111111111111111111111100", {{32, 2}}}));
+
+TEST(FromMonochromeDib, RefusesPicturesOfMoreThanOneBit) {
+  for (int bits : {4, 8, 24}) {
+    auto dib = MakeDib(8, 2, bits, [](int x, int) { return uint32_t(x & 1); });
+    ASSERT_TRUE(dib);
+    CScanMask mask;
+    EXPECT_FALSE(mask.FromMonochromeDib(dib.get())) << bits;
+    EXPECT_EQ(mask.nSequences, 0);
+  }
+}
 
 TEST(FromMonochromeDib, KeepsRowsOfMoreThan200Runs) {
   auto dib = MakeDib(1000, 2, 1, [](int x, int y) { return uint32_t(y == 0 ? x & 1 : 1); });
@@ -182,6 +193,25 @@ TEST(MaskFile, SavesAndLoadsTheRowsAndRect) {
   EXPECT_EQ(RunsOf(loaded), rows);
   EXPECT_FALSE(loaded.bIsCopy);
   EXPECT_EQ(loaded.lFromLoc, 0u);
+}
+
+// A save that cannot finish (the disk fills, the close fails) leaves the old mask file
+// as it was, and no new file beside it.
+TEST(ScanMaskFile, AFailedSaveKeepsTheOldFile) {
+  imaging_test::ScratchDir dir;
+  std::vector<Runs> rows(40, Runs{{0, 3}, {5, 2}});
+  auto mask = MakeMask(Rect(0, 0, 10, 40), rows);
+  const Bytes old = {'o', 'l', 'd'};
+  for (platform::kernel::FileFault fault : {platform::kernel::FileFault{platform::kernel::FileFault::Write, 20},
+                                            platform::kernel::FileFault{platform::kernel::FileFault::Close, 0}}) {
+    dir.Write("GUIDE.MSK", old);
+    platform::kernel::SetFileFault(fault);
+    EXPECT_FALSE(mask->SaveMaskFile(dir.Dos("GUIDE.MSK").c_str()));
+    platform::kernel::SetFileFault({});
+    EXPECT_EQ(dir.Read("GUIDE.MSK"), old);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"GUIDE.MSK"});
+  }
+  EXPECT_FALSE(mask->SaveMaskFile((dir.Dos("GUIDE.MSK") + "\\NOSUCH.MSK").c_str()));
 }
 
 struct BadMaskCase {

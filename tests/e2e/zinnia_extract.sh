@@ -97,6 +97,45 @@ printf 'not a card at all' > "$work/junk.zna"
 "$zinnia" extract "$work/junk.zna" --block 0:4 --kind bytes -o "$work/j.bin" 2>/dev/null
 check "not a card" 1 $?
 
+# A refused or failed extract keeps the file that stood at the output path.
+echo "kept" > "$work/keep.bin"
+"$zinnia" extract "$work/card.zna" --block "${text%%:*}:79" --kind bytes -o "$work/keep.bin" 2>/dev/null
+check "refused onto an existing file" 1 $?
+check "the existing file stays" "kept" "$(cat "$work/keep.bin")"
+for fault in write:10 close:0; do
+  MIRABEL_FILE_FAULT=$fault "$zinnia" extract "$work/card.zna" --block "$text" --kind bytes -o "$work/keep.bin" 2>"$work/err"
+  check "extract onto a full disk ($fault)" 1 $?
+  check "the existing file stays ($fault)" "kept" "$(cat "$work/keep.bin")"
+  grep -qE "the disk is full|writing to the disk failed" "$work/err" || { echo "FAIL: no reason ($fault): $(cat "$work/err")"; fail=1; }
+done
+MIRABEL_FILE_FAULT=write:10 "$zinnia" extract "$work/card.zna" --block "$mask" --kind mask -o "$work/keep.bin" 2>/dev/null
+check "mask onto a full disk" 1 $?
+check "the existing file stays (mask)" "kept" "$(cat "$work/keep.bin")"
+check "nothing is left beside it" "" "$(ls "$work" | grep -F '$$$')"
+# The card itself as the output, by any path: refused, and the card is as it was.
+cp "$work/card.zna" "$work/card.orig"
+ln -s "$work/card.zna" "$work/link.zna"
+for kind_block in "image $image" "mask $mask" "bytes $text"; do
+  set -- $kind_block
+  for out in "$work/card.zna" "$work/./link.zna" "$dos_card"; do
+    "$zinnia" extract "$work/card.zna" --block "$2" --kind "$1" -o "$out" 2>"$work/err"
+    check "the card as the output ($1, $out)" 1 $?
+    grep -q "is the card itself" "$work/err" || { echo "FAIL: no reason ($1, $out): $(cat "$work/err")"; fail=1; }
+  done
+done
+cmp -s "$work/card.zna" "$work/card.orig" || { echo "FAIL: the card changed"; fail=1; }
+# An 8-bit image block is no mask.
+"$zinnia" extract "$work/card.zna" --block "$image" --kind mask -o "$work/img.msk" 2>"$work/err"
+check "an image block as a mask" 1 $?
+check "the reason" "zinnia extract: the block is an image of 8 bits per pixel, not a mask (a mask block is a 1-bit picture)" "$(cat "$work/err")"
+check "no mask file" "absent" "$([ -e "$work/img.msk" ] && echo present || echo absent)"
+# Outputs that cannot be made say why.
+mkdir "$work/folder.bin"
+"$zinnia" extract "$work/card.zna" --block "$text" --kind bytes -o "$work/folder.bin" 2>"$work/err"
+check "a folder as the output" "zinnia extract: cannot create $work/folder.bin: it is a folder" "$(cat "$work/err")"
+"$zinnia" extract "$work/card.zna" --block "$text" --kind bytes -o "$work/nosuch/x.bin" 2>"$work/err"
+check "a missing folder" "zinnia extract: cannot create $work/nosuch/x.bin: the folder it would go into does not exist" "$(cat "$work/err")"
+
 # Usage errors: exit 2.
 "$zinnia" extract "$work/card.zna" --block 12 --kind image -o "$work/a.bmp" 2>/dev/null
 check "block without size" 2 $?

@@ -1,6 +1,8 @@
 // kernel_probe COMMAND ARGS... (after the platform options)
-//   report DOSFILE    write what this process sees (drives, headless, temporary folder,
-//                     previous instance, current folder) into DOSFILE, one key=value a line
+//   report DOSFILE [ANYTHING]
+//                     write what this process sees (drives, headless, temporary folder,
+//                     previous instance, its whole command line, current folder) into
+//                     DOSFILE, one key=value a line
 //   hold DOSFILE      report, then wait (at most 60 s) until DOSFILE is deleted
 //   temp              make a file on T:, print the host folder of T: and end normally
 //   assert            make a file on T:, print the host folder, then fail an assertion
@@ -23,6 +25,7 @@
 namespace {
 
 std::string g_prev;
+std::string g_cmdLine;
 
 std::string TempFolder() {
   platform::dos::HostFile t;
@@ -45,6 +48,7 @@ int Report(const char* dosPath) {
   text += std::string("headless=") + (platform::CurrentOptions().headless ? "1" : "0") + "\n";
   text += "temp=" + TempFolder() + "\n";
   text += "prev=" + g_prev + "\n";
+  text += "cmdline=" + g_cmdLine + "\n";
   text += std::string("cwd=") + char('A' + drive) + ":" + folder + "\n";
   return WriteText(dosPath, text) ? 0 : 1;
 }
@@ -57,7 +61,7 @@ int MakeTempFile() {
 }
 
 int Run(const std::string& command, const std::string& rest) {
-  if (command == "report") return Report(rest.c_str());
+  if (command == "report") return Report(rest.substr(0, rest.find(' ')).c_str());
   if (command == "hold") {
     if (Report(rest.c_str()) != 0) return 1;
     OFSTRUCT of;
@@ -89,6 +93,7 @@ int Run(const std::string& command, const std::string& rest) {
 
 int PASCAL WinMain(HINSTANCE, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int) {
   g_prev = hPrevInstance ? "1" : "0";
+  g_cmdLine = lpszCmdLine;
   std::string line = lpszCmdLine;
   size_t blank = line.find(' ');
   std::string command = line.substr(0, blank);

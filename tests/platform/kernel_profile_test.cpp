@@ -88,6 +88,8 @@ TEST_F(ProfileTest, StringsAreCutToTheBuffer) {
   EXPECT_EQ(Get("Vandor Mirabel", "CardPath", "", 1), "");
   EXPECT_EQ(Get("Nowhere", "x", "  default  ", 256), "default");
   EXPECT_EQ(Get("Nowhere", "x", nullptr, 256), "");
+  EXPECT_EQ(Get("Nowhere", "x", "", 256), "");     // empty texts copy nothing (and no
+  EXPECT_EQ(Get("Nowhere", "x", " \t ", 256), "");  // null source reaches the copy)
   char buf[4] = {'a', 'b', 'c', 'd'};
   EXPECT_EQ(GetProfileString("Vandor Mirabel", "CardPath", "", buf, 0), 0);
   EXPECT_EQ(buf[0], 'a');  // a buffer of no size is not written

@@ -126,6 +126,33 @@ TEST_F(WinExecTest, FailuresGiveTheDosResults) {
   EXPECT_EQ(WinExec(nullptr, 5), 2u);
 }
 
+// The child gets its command line exactly as given: a program in a folder with blanks,
+// runs of blanks, and characters a shell would act on all arrive as they stand.
+TEST_F(WinExecTest, TheChildGetsItsCommandLineExactly) {
+  kerneltest::MakeDir(root_ + "/c/My Cards");
+  ASSERT_EQ(symlink(KERNEL_PROBE_PATH, (root_ + "/c/My Cards/template.exe").c_str()), 0);
+  struct Case {
+    std::string line;
+    std::string tail;  // what the child's WinMain gets
+  } cases[] = {
+      {"C:\\My Cards\\template.exe report T:\\A.TXT /e C:\\My Cards\\x.zna",
+       "report T:\\A.TXT /e C:\\My Cards\\x.zna"},
+      {"C:\\MY CARDS\\TEMPLATE report T:\\B.TXT   two  runs ", "report T:\\B.TXT   two  runs "},
+      {probe_ + " report T:\\C.TXT ;ls $(id) `id` 'q' \"x\" --headless",
+       "report T:\\C.TXT ;ls $(id) `id` 'q' \"x\" --headless"},
+      {"  " + probe_ + "\treport T:\\D.TXT x\t", "report T:\\D.TXT x\t"},
+  };
+  const char* files[] = {"A.TXT", "B.TXT", "C.TXT", "D.TXT"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_GT(WinExec(cases[i].line.c_str(), 5), 31u) << cases[i].line;
+    auto report = WaitForReport(temp_ + "/" + files[i]);
+    EXPECT_EQ(report["cmdline"], cases[i].tail) << cases[i].line;
+    EXPECT_EQ(report["headless"], "1");
+  }
+  // A folder with blanks whose program is missing is still "file not found".
+  EXPECT_EQ(WinExec("C:\\My Cards\\missing.exe /e x", 5), 2u);
+}
+
 TEST_F(WinExecTest, EndedChildrenAreReaped) {
   for (int i = 0; i < 3; ++i) ASSERT_GT(WinExec((probe_ + " report T:\\R" + std::to_string(i)).c_str(), 5), 31u);
   for (int i = 0; i < 3; ++i) WaitForReport(temp_ + "/R" + std::to_string(i));

@@ -42,6 +42,13 @@ TEST(PlatformOptions, TakesEveryOptionAndLeavesTheRest) {
   EXPECT_EQ(p.options.programArgs, (std::vector<std::string>{"CARD.ZNA", "-X"}));
 }
 
+TEST(PlatformOptions, EverythingAfterADoubleDashBelongsToTheProgram) {
+  auto p = Parse({"--headless", "--", "/e  C:\\My Cards\\x.zna", "--screen", "--"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_EQ(p.options.programArgs, (std::vector<std::string>{"/e  C:\\My Cards\\x.zna", "--screen", "--"}));
+}
+
 TEST(PlatformOptions, RefusesBadValues) {
   const std::vector<std::vector<std::string>> bad = {
       {"--screen", "big"},  {"--screen", "100x100"}, {"--drive", "1=/tmp"},

@@ -1,5 +1,7 @@
 #include "drive_map.h"
 
+#include "fatal_signals.h"
+
 #include "kernel_state.h"
 
 #include <dirent.h>
@@ -256,6 +258,8 @@ void DriveMap::RemoveOwnedTemp() {
   if (!ownedTemp_.empty() && ownerPid_ == getpid()) RemoveTree(ownedTemp_);
   if (tempLock_ >= 0) close(tempLock_);
   tempLock_ = -1;
+  kernel::KeepOnFatalSignal(tempSignalSlot_);
+  tempSignalSlot_ = -1;
   ownedTemp_.clear();
   ownerPid_ = 0;
 }
@@ -273,6 +277,7 @@ bool DriveMap::EnsureTempFolder() {
     tempLock_ = LockTempFolder(buf.data());
     ownedTemp_ = buf.data();
     ownerPid_ = getpid();
+    tempSignalSlot_ = kernel::RemoveOnFatalSignal(ownedTemp_, true);
     d.root = ownedTemp_;
     d.realRoot = RealOr(ownedTemp_);
     return true;

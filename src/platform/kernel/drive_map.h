@@ -58,6 +58,7 @@ class DriveMap {
   std::string ownedTemp_;     // host folder of T: made here
   int ownerPid_ = 0;          // the process that made it
   int tempLock_ = -1;         // held on the lock file inside it while this process lives
+  int tempSignalSlot_ = -1;   // its entry in the list removed on a fatal signal
 };
 
 DriveMap& Drives();

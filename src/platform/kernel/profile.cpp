@@ -16,7 +16,7 @@ constexpr size_t kMaxProfileBytes = 4u << 20;  // the rest of a larger file is n
 
 std::string_view Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
+  if (b == std::string_view::npos) return s.substr(s.size());  // empty, but still inside s
   size_t e = s.find_last_not_of(" \t");
   return s.substr(b, e - b + 1);
 }
@@ -26,7 +26,7 @@ std::string_view Trim(std::string_view s) {
 int CopyOut(std::string_view text, LPSTR out, int cb) {
   if (!out || cb <= 0) return 0;
   size_t n = std::min(text.size(), size_t(cb - 1));
-  std::memcpy(out, text.data(), n);
+  if (n > 0) std::memcpy(out, text.data(), n);
   out[n] = '\0';
   return int(n);
 }

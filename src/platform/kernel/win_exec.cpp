@@ -1,5 +1,6 @@
 // WinExec: starting another program directly (no shell), with the drive map, the
-// profile and headless mode handed down through the environment.
+// profile and headless mode handed down through the environment, and the command line
+// after the program's name handed over exactly as given.
 #include "dos_path.h"
 #include "kernel_state.h"
 #include "process_children.h"
@@ -66,18 +67,6 @@ void InstallHandler() {
   sigaction(SIGCHLD, &action, &g_previousAction);
 }
 
-std::vector<std::string> SplitBlanks(std::string_view line) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.emplace_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
 struct Program {
   UINT error = 0;
   std::string hostPath;
@@ -133,6 +122,47 @@ bool IsProgramFile(const std::string& hostPath) {
   return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(hostPath.c_str(), X_OK) == 0;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A command line taken apart: the program and the exact text after the one blank that
+// ends its name.
+struct CommandLine {
+  Program program;
+  std::string tail;
+};
+
+// The program's name ends at a blank; as a folder may hold blanks, each blank in turn is
+// tried as that end, and the first name that is a program wins. When none is, the
+// failure is that of the first word.
+CommandLine SplitCommandLine(std::string_view line) {
+  CommandLine out;
+  size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  line.remove_prefix(start);
+  if (line.empty()) {
+    out.program.error = DOSERR_FILE_NOT_FOUND;
+    return out;
+  }
+  bool first = true;
+  for (size_t end = 0; end <= line.size(); ++end) {
+    if (end < line.size() && !IsBlank(line[end])) continue;
+    if (end == 0 || IsBlank(line[end - 1])) continue;  // a run of blanks ends no name twice
+    Program p = FindProgram(std::string(line.substr(0, end)));
+    if (first) out.program = p;
+    first = false;
+    if (p.error == 0 && IsProgramFile(p.hostPath)) {
+      out.program = p;
+      out.tail = end < line.size() ? std::string(line.substr(end + 1)) : std::string();
+      return out;
+    }
+  }
+  // Nothing found: the first word decides the result, and the tail is what follows it.
+  size_t word = 0;
+  while (word < line.size() && !IsBlank(line[word])) ++word;
+  out.tail = word < line.size() ? std::string(line.substr(word + 1)) : std::string();
+  return out;
+}
+
 }  // namespace
 
 bool CanTrackChild() {
@@ -160,9 +190,8 @@ UINT WINAPI WinExec(LPCSTR lpszCmdLine, UINT) {
   if (!lpszCmdLine) return DOSERR_FILE_NOT_FOUND;
   if (platform::script::Active())
     platform::script::Emit("exec " + platform::script::Quote(lpszCmdLine));
-  std::vector<std::string> words = SplitBlanks(lpszCmdLine);
-  if (words.empty()) return DOSERR_FILE_NOT_FOUND;
-  Program program = FindProgram(words[0]);
+  CommandLine line = SplitCommandLine(lpszCmdLine);
+  const Program& program = line.program;
   if (program.error) return program.error;
   if (!IsProgramFile(program.hostPath)) return 11;  // not a program
 
@@ -174,9 +203,14 @@ UINT WINAPI WinExec(LPCSTR lpszCmdLine, UINT) {
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  words[0] = program.hostPath;
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
+  // The text after the name arrives as one argument, blanks and all, after the "--" that
+  // ends the platform's options: the child's WinMain gets it exactly.
+  std::string path = program.hostPath, endOfOptions = "--";
+  std::vector<char*> argv = {path.data()};
+  if (!line.tail.empty()) {
+    argv.push_back(endOfOptions.data());
+    argv.push_back(line.tail.data());
+  }
   argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;

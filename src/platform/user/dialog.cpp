@@ -9,6 +9,7 @@
 #include "platform/user/dialog_internal.h"
 #include "platform/user/host.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/gdi.h>
@@ -20,10 +21,11 @@
 namespace platform::user {
 namespace {
 
-std::map<HWND, DialogInfo>& Dialogs() {
-  static std::map<HWND, DialogInfo> d;
-  return d;
-}
+struct DialogTable {
+  std::map<HWND, DialogInfo> byWindow;
+};
+
+std::map<HWND, DialogInfo>& Dialogs() { return SessionState<DialogTable>::Get().byWindow; }
 
 DialogInfo& NewInfo(HWND hwnd) {
   Window* w = FromHandle(hwnd);

@@ -6,6 +6,7 @@
 // Page Down, Home and End, with SB_ENDSCROLL when the key is let go.
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/session_state.h"
 #include "platform/user/controls/window_scrollbars.h"
 #include "platform/user/window_class.h"
 
@@ -20,10 +21,7 @@ struct BarState {
   HFONT font = nullptr;
 };
 
-StateTable<BarState>& States() {
-  static StateTable<BarState> t;
-  return t;
-}
+StateTable<BarState>& States() { return SessionState<StateTable<BarState>>::Get(); }
 
 bool Vertical(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
 bool SizeBox(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & SBS_SIZEBOX) != 0; }

@@ -5,6 +5,7 @@
 
 #include "platform/user/control_hooks.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/session_state.h"
 
 #include <win16/user.h>
 
@@ -20,10 +21,11 @@ struct Bars {
   ScrollInfo vertical{0, 100, 0, 0};
 };
 
-std::map<HWND, Bars>& Table() {
-  static std::map<HWND, Bars> t;
-  return t;
-}
+struct BarTable {
+  std::map<HWND, Bars> byWindow;
+};
+
+std::map<HWND, Bars>& Table() { return SessionState<BarTable>::Get().byWindow; }
 
 Bars* BarsOf(HWND hwnd, bool create) {
   Window* w = FromHandle(hwnd);
