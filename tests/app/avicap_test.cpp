@@ -236,6 +236,33 @@ TEST_F(Capture, AClickEndsTheCaptureEarly) {
   AVIFileRelease(file);
 }
 
+TEST_F(Capture, AYieldingCaptureGoesOnFromTheMessageLoopUntilStopped) {
+  SetUpSequence(10, "C:\\YIELD.AVI");
+  CAPTUREPARMS p;
+  Cap(WM_CAP_GET_SEQUENCE_SETUP, sizeof p, &p);
+  p.fYield = TRUE;
+  Cap(WM_CAP_SET_SEQUENCE_SETUP, sizeof p, &p);
+  const DWORD start = platform::clock::NowMs();
+  ASSERT_TRUE(Cap(WM_CAP_SEQUENCE));
+  EXPECT_EQ(platform::clock::NowMs(), start);  // returned at once
+  CAPSTATUS st;
+  Cap(WM_CAP_GET_STATUS, sizeof st, &st);
+  EXPECT_TRUE(st.fCapturingNow);
+  while (platform::clock::NowMs() < start + 1000) {
+    Pump();
+    const DWORD now = platform::clock::NowMs();
+    const auto next = platform::user::NextTimerDue();
+    platform::clock::Advance(std::min(next && *next > now ? *next : now + 10, start + 1000) - now);
+  }
+  Pump();
+  ASSERT_TRUE(Cap(WM_CAP_STOP));
+  Cap(WM_CAP_GET_STATUS, sizeof st, &st);
+  EXPECT_FALSE(st.fCapturingNow);
+  EXPECT_EQ(st.dwCurrentVideoFrame, 16u);  // 0 ms to 1000 ms at 15 frames per second
+  EXPECT_EQ(st.dwCurrentWaveSamples, 11025u);
+  EXPECT_EQ(S().status, (std::vector<int>{IDS_CAP_BEGIN, IDS_CAP_END}));
+}
+
 // A backend that, each time the program waits, runs the next of its steps.
 class StepHost : public platform::user::Host {
  public:
