@@ -279,6 +279,19 @@ TEST_F(EditorWindow, BalloonAreaAndControlsHideAndShow) {
   EXPECT_EQ(g_nReturns, 1);
 }
 
+TEST_F(EditorWindow, CommandsWaitUntilTheCardIsLoaded) {
+  // Return to Mirabel arriving while the card loads would delete the editor under
+  // its own loading loop: it is held back until the card is loaded.
+  const std::string path = GoodCard();
+  g_pEditor = new CCardEdit;
+  ASSERT_TRUE(g_pEditor->Create(rack_, Instance()));
+  PostMessage(rack_, WM_COMMAND, CMD_RETURN, 0);
+  ASSERT_TRUE(g_pEditor->Open(path.c_str(), nullptr));
+  EXPECT_EQ(g_nReturns, 0);
+  Pump();
+  EXPECT_EQ(g_nReturns, 1);
+}
+
 TEST_F(EditorWindow, LeavingRestoresTheMenuBarAndDeletesThePreviewFile) {
   ASSERT_TRUE(Open(GoodCard()));
   const HWND card = g_pEditor->m_hwndCard;
