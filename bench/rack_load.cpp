@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,7 +159,9 @@ void BM_RackLoadPeakMemory(benchmark::State& state) {
     const pid_t pid = fork();
     if (pid == 0) {
       Platform p;
-      // The high-water mark starts again from what the child holds now.
+      // Memory the parent freed (earlier benchmarks) goes back to the system, and the
+      // high-water mark starts again from what the child holds now.
+      malloc_trim(0);
       std::ofstream("/proc/self/clear_refs") << "5";
       const long before = StatusKilobytes("VmRSS:");
       LoadOnce();
