@@ -138,6 +138,7 @@ cat >"$work/preview.script" <<SCRIPT
 answer open C:\\card.exe
 command $((1000 + 100 * big))
 key Alt+V
+dblclick $((mx + 136 + 60)) $((cards_top + my + 45))
 screenshot $work/page0.png
 command 306
 screenshot $work/page1.png
@@ -155,9 +156,13 @@ run preview
 check "preview: status" 0 "$status"
 bigdir=${folders[$big]}
 exec_lines=$(grep '^exec ' <<<"$out")
-check "preview: one exec line, the card's DOS path" 1 "$(grep -c . <<<"$exec_lines")"
-card_file=$(sed -n 's/^exec "template \/e Z:\\.*\\CATEGORY\\'"$bigdir"'\\\([^\\"]*\)"$/\1/p' <<<"$exec_lines")
-check "preview: the card is in the category" yes "$([ -n "$card_file" ] && [ -f "CATEGORY/$bigdir/$card_file" ] && echo yes || echo no)"
+# Alt+V on card 0, a double click on card 1; after More Cards no card is selected and
+# Alt+V starts nothing.
+check "preview: two exec lines" 2 "$(grep -c . <<<"$exec_lines")"
+mapfile -t card_files < <(sed -n 's/^exec "template \/e [A-Z]:\\.*\\CATEGORY\\'"$bigdir"'\\\([^\\"]*\)"$/\1/p' <<<"$exec_lines")
+check "preview: each names a different card of the category by its DOS path" yes \
+  "$([ "${#card_files[@]}" = 2 ] && [ -f "CATEGORY/$bigdir/${card_files[0]}" ] &&
+     [ -f "CATEGORY/$bigdir/${card_files[1]}" ] && [ "${card_files[0]}" != "${card_files[1]}" ] && echo yes || echo no)"
 if [ "$(cards_in "$bigdir")" -gt "$per_page" ]; then
   check "More Cards: another page" yes \
     "$([ "$(compare -metric AE "$work/page0.png" "$work/page1.png" null: 2>&1 | cut -d' ' -f1)" != 0 ] && echo yes || echo no)"
