@@ -71,7 +71,7 @@ TEST_F(RackTest, OnlyTheFirstFiftyCategoriesAndHundredCardsAreKept) {
   for (int i = 0; i < 51; ++i) {
     char sz[8];
     std::snprintf(sz, sizeof sz, "C%02d", i);
-    WriteCategory(sz, sz, i == 0 ? Cards(101) : std::vector<CardSpec>{}, i);
+    WriteCategory(sz, sz, i == 0 ? Cards(101) : std::vector<FixtureCard>{}, i);
   }
   StartRack();
   EXPECT_EQ(rack_->m_nCategories, 50);
