@@ -147,14 +147,6 @@ std::unique_ptr<TMovie> OpenReader(const std::string& dosPath, Format format, co
   return movie;
 }
 
-// Why a command-line path has no DOS path.
-std::string NoDosPath(const std::string& arg) {
-  for (unsigned char c : arg)
-    if (c < 32 || std::strchr("|<>*?\"", c))
-      return arg + ": holds a character a DOS path cannot (| < > * ? \" or a control character)";
-  return arg + ": not a path the program can reach (it is on no DOS drive)";
-}
-
 std::string CompressorOf(const TMovie& movie) {
   char fcc[5];
   movie.GetCompressor(fcc);
