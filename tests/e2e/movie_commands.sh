@@ -145,6 +145,9 @@ idx = avi.find(b"idx1") + 8
 past = bytearray(avi)
 struct.pack_into("<I", past, idx + 16 * 5 + 8, 0x7FFF0000)
 open(f"{work}/past.avi", "wb").write(past)
+topdown = bytearray(avi)
+struct.pack_into("<i", topdown, strf + 8 + 8, -120)
+open(f"{work}/topdown.avi", "wb").write(topdown)
 huge = bytearray(avi)
 struct.pack_into("<I", huge, idx + 16 * 3 + 12, 100 << 20)
 open(f"{work}/huge.avi", "wb").write(huge)
@@ -165,6 +168,10 @@ refused notrack.mov "the movie atom holds no video or sound track"
 refused channels.wav "chunk 'fmt ' at 12: 65535 sound channels"
 refused wide.avi "a frame of 2147483647 x 120 pixels"
 refused huge.avi "a frame of 104857600 bytes is larger than the 64 MB a frame may have"
+# Frames stored top down: the reader takes them, the writers do not, and say so.
+"$zinnia" movie convert "$work/topdown.avi" "$work/topdown.mov" 2>"$work/stderr"
+check "convert of top-down frames is refused (status $?)" test ! -e "$work/topdown.mov"
+check "and the reason is named: $(cat "$work/stderr")" grep -qF "the frames are stored top-down (a negative height), which the writers do not take" "$work/stderr"
 for cut in half.wav past.avi; do
   "$zinnia" movie info --json "$work/$cut" >"$work/cut.json" 2>"$work/stderr"
   got=$?
