@@ -23,6 +23,7 @@
 #include "Categories.h"
 #include "CardComposer.h"
 #include "draw/Lettering.h"
+#include "fonts/CardFontSources.h"
 
 namespace cards {
 namespace {
@@ -32,27 +33,8 @@ using namespace cardbuild;
 using draw::Canvas;
 using draw::Ramp;
 
-constexpr const char* kFontDir[] = {"/usr/share/fonts/opentype/", "/usr/share/fonts/truetype/"};
+constexpr const char* kFontDir[] = {"/usr/share/fonts/opentype/", "/usr/share/fonts/truetype/", "/usr/share/fonts/"};
 
-// The free fonts that stand in for each face when the message is rendered into its
-// mask: the editor renders the message again from the card font when it is changed.
-struct FaceFonts {
-  const char* face;
-  std::vector<const char*> files;  // below the system font folders, first found wins
-};
-const FaceFonts kFaceFonts[] = {
-    {"Regular Joe", {"kaushanscript/KaushanScript-Regular.otf", "tomsontalks/TomsonTalks.ttf"}},
-    {"GillSans", {"adf/GilliusADF-Regular.otf", "lato/Lato-Regular.ttf"}},
-    {"AG Book Stencil", {"allerta/allerta_stencil.otf"}},
-    {"Christiana Medium", {"lindenhill/LindenHill.otf", "ebgaramond/EBGaramond12-Regular.otf"}},
-    {"Copperplate33bc", {"ebgaramond/EBGaramondSC12-Regular.otf", "ebgaramond/EBGaramond12-AllSC.otf"}},
-    {"Dom Casual", {"comic-neue/ComicNeue-Regular.otf", "humor-sans/Humor-Sans.ttf"}},
-    {"B Dom Casual Bold", {"comic-neue/ComicNeue-Bold.otf", "humor-sans/Humor-Sans.ttf"}},
-    {"AGaramond Regular", {"ebgaramond/EBGaramond12-Regular.otf"}},
-    {"AGaramond Semibold", {"ebgaramond/EBGaramond12-Bold.otf"}},
-    {"TradeGothic BoldCondTwenty", {"league-spartan/LeagueSpartan-Bold.otf", "open-sans/OpenSans-CondBold.ttf"}},
-    {"Mercurius MT BoldScript", {"lobster/lobster.otf", "dancingscript/DancingScript-Bold.otf"}},
-};
 // Fonts every machine that builds the program has (scripts/setup installs them).
 const std::vector<const char*> kSansFallback = {"dejavu/DejaVuSans.ttf", "liberation/LiberationSans-Regular.ttf"};
 const std::vector<const char*> kBannerFonts = {"lobster/lobster.otf", "kaushanscript/KaushanScript-Regular.otf",
@@ -127,17 +109,24 @@ constexpr int kPhotoY = 170, kPhotoW = 230, kPhotoH = 170, kPhotoBorder = 14;
 constexpr int kNoteY = 162, kNoteW = 320, kNoteH = 140, kCutoutY = 280;
 Layout LayoutOf(bool mirrored) { return mirrored ? Layout{370, 25, 20, 175} : Layout{40, 295, 470, 265}; }
 
+// A picture element of the art standing at (x, y) from the tick given, shown in the
+// composed picture. The record's label is its name.
+void AddPicture(CardComposer& card, int32_t start, const CardArt& art, int x, int y, const char* name,
+                uint16_t flags = 0, const char* prompt = "") {
+  PictureAtom p;
+  p.flags = flags;
+  p.rect = CardRectAt(int16_t(x), int16_t(y), int16_t(art.width), int16_t(art.height));
+  p.picture = art.picture;
+  p.mask = art.mask;
+  p.prompt = prompt;
+  p.name = name;
+  card.Writer().Add(start, p, name);
+  card.Show(art, x, y);
+}
+
 void AddFigures(CardComposer& card, const CardDef& d, const Layout& at, Scatter& s) {
   const Theme& t = d.theme;
-  auto picture = [&](const CardArt& art, int x, int y, const char* name) {
-    PictureAtom p;
-    p.rect = CardRectAt(int16_t(x), int16_t(y), int16_t(art.width), int16_t(art.height));
-    p.picture = art.picture;
-    p.mask = art.mask;
-    p.name = name;
-    card.Writer().Add(0, p, name);
-    card.Show(art, x, y);
-  };
+  auto picture = [&](const CardArt& art, int x, int y, const char* name) { AddPicture(card, 0, art, x, y, name); };
   const int z = at.zoneX;
   switch (d.figures) {
     case Figures::Balloons: {
@@ -209,7 +198,7 @@ void AddCutout(CardComposer& card, const CardDef& d, int x, int y) {
   a.frames = {{12, pose0.picture, pose0.mask, area}, {12, pose1.picture, pose1.mask, area}};
   const int step = d.mirrored ? 24 : -24;  // towards the middle of the card
   a.path = {{30, {-6, int16_t(step)}}, {30, {6, int16_t(step)}}, {30, {-6, int16_t(step)}}, {30, {6, int16_t(step)}}};
-  a.prompt = "Put your own face on the party pal!";
+  a.prompt = "Your own face goes here!";
   a.name = "Party Pal";
   card.Writer().Add(120, a, "cutout");
   card.Show(pose0, x, y);
@@ -228,21 +217,26 @@ const draw::Font* CardKit::Get(const std::vector<const char*>& names, std::strin
   return it->second.get();
 }
 
-const draw::Font* CardKit::ForFace(const std::string& face, std::string& error) {
-  for (const FaceFonts& f : kFaceFonts) {
-    if (face != f.face) continue;
-    std::vector<const char*> names = f.files;
-    names.insert(names.end(), kSansFallback.begin(), kSansFallback.end());
-    return Get(names, error);
+// The message is drawn into its mask from the free font its card font file is drawn
+// from (the editor draws it again from the card font itself when the item is left).
+const draw::Font* CardKit::ForFace(const std::string& face, int height, std::string& error) {
+  const content::fonts::CardFontSource* best = nullptr;
+  for (const content::fonts::CardFontSource& f : content::fonts::kCardFontSources)
+    if (face == f.face && (!best || std::abs(f.size - height) < std::abs(best->size - height))) best = &f;
+  if (!best) {
+    error = "the face \"" + face + "\" is not one of the card fonts";
+    return nullptr;
   }
-  error = "no font stands in for the face \"" + face + "\"";
-  return nullptr;
+  std::vector<const char*> names = {best->source};
+  if (best->fallback) names.push_back(best->fallback);
+  names.insert(names.end(), kSansFallback.begin(), kSansFallback.end());
+  return Get(names, error);
 }
 
 bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, std::string& error) {
   const draw::Font* banner = kit.Get(kBannerFonts, error);
   const draw::Font* button = kit.Get(kButtonFonts, error);
-  const draw::Font* message = kit.ForFace(d.face, error);
+  const draw::Font* message = kit.ForFace(d.face, d.fontHeight, error);
   if (!banner || !button || !message) return false;
 
   uint32_t seed = 0;
@@ -253,14 +247,7 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
   CCardWriter& w = card.Writer();
 
   // Tick 0: the scene brings the card palette; the figures and the banner stand on it.
-  const CardArt scene = card.AddOpaque(PaintScene(d.scene, t, seed), true);
-  PictureAtom bg;
-  bg.flags = kFlagCarriesPalette;
-  bg.rect = CardRectAt(0, 0, kCardWidth, kCardHeight);
-  bg.picture = scene.picture;
-  bg.name = "Background";
-  w.Add(0, bg, "scene");
-  card.Show(scene, 0, 0);
+  AddPicture(card, 0, card.AddOpaque(PaintScene(d.scene, t, seed), true), 0, 0, "Background", kFlagCarriesPalette);
 
   ScrollingPictureAtom drift;
   const CardArt cloud = card.Add(Cloud(120));
@@ -274,25 +261,9 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
 
   // The note for the message, then the figures, which may stand in front of it.
   const Layout at = LayoutOf(d.mirrored);
-  const CardArt note = card.Add(NotePaper(kNoteW, kNoteH, t));
-  PictureAtom paper;
-  paper.rect = CardRectAt(int16_t(at.noteX), kNoteY, kNoteW, kNoteH);
-  paper.picture = note.picture;
-  paper.mask = note.mask;
-  paper.name = "Note";
-  w.Add(0, paper, "note");
-  card.Show(note, at.noteX, kNoteY);
+  AddPicture(card, 0, card.Add(NotePaper(kNoteW, kNoteH, t)), at.noteX, kNoteY, "Note");
   AddFigures(card, d, at, s);
-
-
-  const CardArt title = card.Add(Banner(d.headline, *banner, t, 440, 96));
-  PictureAtom head;
-  head.rect = CardRectAt(100, 58, int16_t(title.width), int16_t(title.height));
-  head.picture = title.picture;
-  head.mask = title.mask;
-  head.name = "Banner";
-  w.Add(0, head, "banner");
-  card.Show(title, 100, 58);
+  AddPicture(card, 0, card.Add(Banner(d.headline, *banner, t, 440, 96)), 100, 58, "Banner");
 
   // A star that twinkles in three sizes; its two small frames share one picture.
   const CardArt big = card.Add(StarFigure(10, 34, 0.42));
@@ -309,29 +280,16 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
   // Tick 60: the photo, a picture the user replaces whole, under its frame.
   const int px = at.photoX, py = kPhotoY, pw = kPhotoW, ph = kPhotoH, border = kPhotoBorder;
   const CardArt photo = card.AddOpaque(PhotoPlaceholder(pw - 2 * border + 4, ph - 2 * border + 4, t));
-  PictureAtom pic;
-  pic.flags = kFlagEditable;
-  pic.rect = CardRectAt(int16_t(px + border - 2), int16_t(py + border - 2), int16_t(photo.width), int16_t(photo.height));
-  pic.picture = photo.picture;
-  pic.prompt = "Put a favourite photo in the frame!";
-  pic.name = "Photo";
-  w.Add(60, pic, "photo");
-  card.Show(photo, px + border - 2, py + border - 2);
-  const CardArt frame = card.Add(PhotoFrame(pw, ph, border, t));
-  PictureAtom ring;
-  ring.rect = CardRectAt(int16_t(px), int16_t(py), int16_t(pw), int16_t(ph));
-  ring.picture = frame.picture;
-  ring.mask = frame.mask;
-  ring.name = "Frame";
-  w.Add(60, ring, "frame");
-  card.Show(frame, px, py);
+  AddPicture(card, 60, photo, px + border - 2, py + border - 2, "Photo", kFlagEditable,
+             "Put a favourite photo in the frame!");
+  AddPicture(card, 60, card.Add(PhotoFrame(pw, ph, border, t)), px, py, "Frame");
 
   // Tick 120: the cut-out with the face hole.
   AddCutout(card, d, at.cutoutX, kCutoutY);
 
   // Tick 180: the message.
   const int tx = at.noteX + 8, ty = kNoteY + 6, tw = kNoteW - 24, th = kNoteH - 20;
-  const draw::Rgb ink = C(t.main, 3);
+  const draw::Rgb ink = C(t.main, 2);
   const Canvas words = TextPicture(d.message, *message, d.fontHeight, tw, th, ink);
   TextAtom text;
   text.flags = kFlagEditable;

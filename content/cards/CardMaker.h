@@ -25,8 +25,8 @@ class CardKit {
   ~CardKit();
   draw::Quantizer& Colours() { return m_colours; }
   const draw::Font* Get(const std::vector<const char*>& names, std::string& error);
-  // The free font that stands in for a face of the card font table.
-  const draw::Font* ForFace(const std::string& face, std::string& error);
+  // The free font behind the card font of this face and character height.
+  const draw::Font* ForFace(const std::string& face, int height, std::string& error);
 
  private:
   std::map<std::string, std::unique_ptr<draw::Font>> m_open;

@@ -123,6 +123,7 @@ CardBlock CCardWriter::AddPlacedBlock(PlacedBlockFn make) { return AddBlock({{},
 CCardWriter& CCardWriter::Record(int32_t startTicks, uint16_t type, const CPayloadWriter& payload,
                                  std::optional<std::string> label) {
   if (payload.Size() > 0xFFFF) Fail("a record payload has at most 65535 bytes");
+  if (payload.Cut()) Fail("a prompt, name or font name has at most 255 characters");
   if (label && label->size() > 255) Fail("a record label has at most 255 characters");
   const size_t at = m_records.size();
   Raw(RecordBytes(startTicks, type, payload.GetBytes(), std::move(label)));

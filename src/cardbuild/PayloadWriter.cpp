@@ -60,6 +60,7 @@ void CPayloadWriter::Raw(std::span<const uint8_t> bytes) {
 }
 
 void CPayloadWriter::String(std::string_view s) {
+  if (s.size() > 255) m_bCut = true;
   const size_t n = std::min<size_t>(s.size(), 255);
   U8(uint8_t(n));
   m_bytes.insert(m_bytes.end(), s.begin(), s.begin() + n);

@@ -60,7 +60,8 @@ class CPayloadWriter {
   void Playback(const PLAYBACKRECORD& p);  // 16, 32, 16, 32 bits
   void Block(const CardBlock& block);      // size, then offset
   void Raw(std::span<const uint8_t> bytes);
-  // A length byte and the characters (at most 255 of them).
+  // A length byte and the characters. A longer string than 255 characters is cut
+  // there and the payload marked as cut (Cut()).
   void String(std::string_view s);
   // The same, with one pad byte after it when the length is even, so that the field
   // has an even length: the prompts, names and font names of the element payloads.
@@ -69,10 +70,12 @@ class CPayloadWriter {
   const Bytes& GetBytes() const { return m_bytes; }
   const std::vector<Fixup>& GetFixups() const { return m_fixups; }
   size_t Size() const { return m_bytes.size(); }
+  bool Cut() const { return m_bCut; }
 
  private:
   Bytes m_bytes;
   std::vector<Fixup> m_fixups;
+  bool m_bCut = false;
 };
 
 }  // namespace cardbuild

@@ -14,6 +14,7 @@
 #include <win16/dialogs.h>
 #include <win16/menus.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -142,8 +143,11 @@ BOOL CCardEdit::Open(LPCSTR pszCardPath, const CDib* pBalloon) {
     GetWindowRect(m_hwndDialog, &rcDialog);
     const int cx = rcDialog.right - rcDialog.left;
     const int cy = rcDialog.bottom - rcDialog.top;
-    SetWindowPos(m_hwndDialog, nullptr, (rcRack.right - rcRack.left) - cx - 1,
-                 (rcRack.bottom - rcRack.top) - cy - 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // A maximized rack's frame lies off the screen, so its width alone would push the
+    // dialog's right and bottom edges off it too: the dialog is kept on the screen.
+    const int x = std::min<int>((rcRack.right - rcRack.left) - cx - 1, GetSystemMetrics(SM_CXSCREEN) - cx);
+    const int y = std::min<int>((rcRack.bottom - rcRack.top) - cy - 1, GetSystemMetrics(SM_CYSCREEN) - cy);
+    SetWindowPos(m_hwndDialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(m_hwndDialog, SW_SHOW);
   }
 
@@ -270,7 +274,12 @@ void CCardEdit::DrawBalloon() {
 }
 
 void CCardEdit::OnActivate() {
-  if (m_hwndCard) RealizeCurrentPalette(m_hwndCard);
+  if (!m_hwndCard) return;
+  RealizeCurrentPalette(m_hwndCard);
+  // The keys go to the card window when nothing of the rack holds the focus (it stays
+  // with an edit control on the card), so that the rack's accelerators see them.
+  const HWND hFocus = GetFocus();
+  if (!hFocus || (hFocus != m_hwndRack && !IsChild(m_hwndRack, hFocus))) SetFocus(m_hwndCard);
 }
 
 WORD CCardEdit::OnCommand(WORD nCommand, LPARAM) {

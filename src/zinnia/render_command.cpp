@@ -6,8 +6,9 @@
 
 #include "card/BaseData.h"
 #include "common/Dib.h"
-#include "platform/backend/png_writer.h"
-#include "platform/kernel/dos_path.h"
+#include "zinnia/png_output.h"
+
+#include <win16/dos_paths.h>
 
 #include <cstdio>
 #include <string>
@@ -36,7 +37,7 @@ void GoToItem(CCardEditState& s, CBaseData* pElement, WORD nItem) {
   pElement->BeginEdit(nItem);
 }
 
-bool WritePicturePng(const CDib& picture, const std::string& hostPath, std::string& error) {
+bool WritePicturePng(const CDib& picture, const std::string& dosPath, std::string& error) {
   std::vector<uint32_t> pixels(size_t(kCardWidth) * kCardHeight, 0);
   for (int y = 0; y < kCardHeight && y < picture.Height(); ++y) {
     const BYTE* row = picture.Row(picture.Height() - 1 - y);
@@ -46,8 +47,7 @@ bool WritePicturePng(const CDib& picture, const std::string& hostPath, std::stri
           (uint32_t(c.rgbRed) << 16) | (uint32_t(c.rgbGreen) << 8) | c.rgbBlue;
     }
   }
-  platform::gdi::Surface surface{pixels.data(), kCardWidth, kCardHeight, kCardWidth};
-  return platform::backend::WritePng(surface, hostPath, error);
+  return WriteRgbPng(dosPath, kCardWidth, kCardHeight, pixels, error);
 }
 
 }  // namespace
@@ -75,9 +75,13 @@ int RunRenderCommand(const std::vector<std::string>& args) {
   }
   if (card.empty() || out.empty()) return Usage("CARD and -o OUT.png are needed");
 
-  std::string dosPath;
-  if (!platform::dos::ArgumentToDos(card, dosPath)) {
+  std::string dosPath, dosOut;
+  if (!platform::ArgumentToDosPath(card, dosPath)) {
     std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", card.c_str());
+    return 1;
+  }
+  if (!platform::ArgumentToDosPath(out, dosOut)) {
+    std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", out.c_str());
     return 1;
   }
   HeadlessCard headless;
@@ -107,8 +111,8 @@ int RunRenderCommand(const std::vector<std::string>& args) {
     return 1;
   }
   std::string error;
-  if (!WritePicturePng(*picture, out, error)) {
-    std::fprintf(stderr, "zinnia: %s\n", error.c_str());
+  if (!WritePicturePng(*picture, dosOut, error)) {
+    std::fprintf(stderr, "zinnia: %s: %s\n", out.c_str(), error.c_str());
     return 1;
   }
   return 0;

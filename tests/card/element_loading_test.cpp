@@ -274,3 +274,33 @@ TEST_F(LoadingTest, AnOwnerThatGoesTakesItsRegistryEntryWithIt) {
 
 }  // namespace
 }  // namespace cardtest
+
+namespace cardtest {
+namespace {
+
+// Blocks that are not what the records say: the element loads without them, and a
+// block read as another kind is never handed over as the first reader's object.
+TEST_F(LoadingTest, BadBlockReferencesLeaveTheFieldEmpty) {
+  CCardWriter b;
+  const CardBlock image = AddPicture(b, 8, 8, [](int, int) { return uint8_t(5); });
+  PlaySoundAtom sameAsImage;
+  sameAsImage.sound = image;
+  b.Add(0, PictureAt(1, R(0, 0, 8, 8), image, {}, "", "a"));
+  b.Add(0, sameAsImage);
+  b.Add(0, PictureAt(1, R(0, 0, 8, 8), CardBlock::Fixed(100, 0x7FFFFFF0), image, "", "b"));
+  b.Add(0, PictureAt(1, R(0, 0, 8, 8), CardBlock::Fixed(0xFFFFFFF0, 2000), {}, "", "c"));
+  b.Add(0, EndOfCardAtom{});
+  EXPECT_TRUE(Load(b));
+  const std::vector<CBaseData*> e = Chain();
+  ASSERT_EQ(e.size(), 5u);
+  ASSERT_NE(e[0]->m_pImage, nullptr);
+  auto* sound = static_cast<CPlaySoundData*>(e[1]);
+  ASSERT_NE(sound->m_pSound, nullptr);
+  EXPECT_FALSE(sound->m_bIsCopy);  // the picture's block, but not as a sound
+  EXPECT_EQ(e[2]->m_pImage, nullptr);  // past the end of the file
+  EXPECT_EQ(e[2]->m_pMask, nullptr);   // the 8-bit picture's block is no mask
+  EXPECT_EQ(e[3]->m_pImage, nullptr);  // a size that cannot be
+}
+
+}  // namespace
+}  // namespace cardtest

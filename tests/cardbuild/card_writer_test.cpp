@@ -417,6 +417,12 @@ TEST(CardWriterErrors, WhatCannotBeWrittenIsReported) {
          EXPECT_TRUE(w.AddImage(dib).IsNone());
        }},
       {"name of 256 characters", [](CCardWriter& w) { w.Name(std::string(256, 'x')); }},
+      {"prompt of 300 characters",
+       [](CCardWriter& w) {
+         PictureAtom p;
+         p.prompt = std::string(300, 'x');
+         w.Add(0, p);
+       }},
       {"label of 256 characters",
        [](CCardWriter& w) { w.Add(0, EndOfCardAtom{}, std::string(256, 'x')); }},
       {"index past 65535 bytes",

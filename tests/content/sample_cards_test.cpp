@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "card/BaseData.h"
+#include "card/CardEditState.h"
 #include "card/CardFile.h"
 #include "cards/CardCatalog.h"
 #include "cards/CardMaker.h"
 #include "common/Dib.h"
+#include "common/Registry.h"
 #include "common/ScanMask.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/kernel_state.h"
@@ -247,6 +250,28 @@ TEST_F(SampleCards, EveryCardReadsBackWhole) {
     EXPECT_TRUE(census.cardFontText.count(folder)) << "a text in a card font";
   }
   EXPECT_FALSE(census.sharedBlocks.empty()) << "blocks shared between elements";
+}
+
+TEST_F(SampleCards, EveryCardLoadsAsTheEditorLoadsIt) {
+  ASSERT_FALSE(s_cards->empty());
+  for (const SampleCard& c : *s_cards) {
+    SCOPED_TRACE(c.folder + "/" + c.file);
+    struct RegistryScope {
+      RegistryScope() { CreateImageRegistry(); }
+      ~RegistryScope() { DestroyImageRegistry(); }
+    } registry;
+    {
+      CCardEditState editor;
+      lstrcpy(editor.m_szCardPath, DosPath(c).c_str());
+      ASSERT_TRUE(editor.LoadCard(0)) << "load result " << editor.m_nLoadResult;
+      // The photo, the cut-out's two frames, the message and the end of the card.
+      WORD items = 0;
+      for (CBaseData* e = editor.m_pFirstEditable; e; e = e->m_pNextEditable) items += e->m_nEditItems;
+      EXPECT_EQ(items, 5);
+      ASSERT_NE(editor.m_pBackground, nullptr);
+      EXPECT_EQ(editor.m_pBackground->Width(), 120);
+    }
+  }
 }
 
 TEST_F(SampleCards, MakingACardAgainGivesTheSameBytes) {

@@ -16,9 +16,9 @@ TEST_F(DosArguments, AnArgumentIsADosPathOrAHostPathOnADrive) {
     bool ok;
     std::string dos;
   } cases[] = {
-      {"card.zna", true, "C:\\card.zna"},        // relative to the working folder in C:
-      {"d:\\x.zna", true, "D:\\x.zna"},          // a DOS path, its drive in capitals
-      {root_ + "/d/y.zna", true, "D:\\y.zna"},   // an absolute host path
+      {"card.zna", true, "C:\\card.zna"},       // relative to the working folder in C:
+      {"d:\\x.zna", true, "D:\\x.zna"},         // a DOS path, its drive in capitals
+      {root_ + "/d/y.zna", true, "D:\\y.zna"},  // an absolute host path
       {root_ + "/c/a:b.zna", false, ""},        // a colon cannot stand in a DOS name
   };
   for (const Case& c : cases) {
@@ -40,14 +40,13 @@ TEST_F(DosArguments, TwoPathsAreOneFileThroughCaseDrivesAndLinks) {
     const char* b;
     bool same;
   } cases[] = {
-      {"C:\\A.BIN", "c:\\a.bin", true},
-      {"C:\\A.BIN", "D:\\LINK.BIN", true},
+      {"C:\\A.BIN", "c:\\a.bin", true},        {"C:\\A.BIN", "D:\\LINK.BIN", true},
       {"C:\\A.BIN", "D:\\OTHER.BIN", false},  // the same bytes, another file
-      {"C:\\A.BIN", "C:\\MISSING.BIN", false},
-      {"C:\\NONE\\A.BIN", "C:\\A.BIN", false},
-      {"Q:\\A.BIN", "C:\\A.BIN", false},      // no such drive
+      {"C:\\A.BIN", "C:\\MISSING.BIN", false}, {"C:\\NONE\\A.BIN", "C:\\A.BIN", false},
+      {"Q:\\A.BIN", "C:\\A.BIN", false},  // no such drive
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::SameHostFile(c.a, c.b), c.same) << c.a << " " << c.b;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::SameHostFile(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST_F(UserSession, NothingOfAnEndedSessionReachesTheNext) {
   CreateCaret(first, nullptr, 2, 10);
   SetCursor(LoadCursor(nullptr, IDC_WAIT));
   platform::user::SetUnattended(true);
+  SendMessage(first, WM_SYSKEYDOWN, VK_MENU, LPARAM(1) << 29);  // Alt held, no key after it
 
   Restart();
 
@@ -65,13 +66,17 @@ TEST_F(UserSession, NothingOfAnEndedSessionReachesTheNext) {
   GetWindowRect(again, &r);
   EXPECT_EQ(r.left, 0) << "the cascade starts again";
   EXPECT_EQ(r.top, 0);
+  ASSERT_EQ(again, first) << "the handle is given out again";
+  Log().clear();
+  SendMessage(again, WM_SYSKEYUP, VK_MENU, LPARAM(0xE0000001));
+  EXPECT_TRUE(Sequence(again, {WM_SYSCOMMAND}).empty()) << "an Alt of the old window opens no menu";
 }
 
 // The same handle in the next session names a new window, and its serial is new: a
 // control's state (or any table keyed by handle and serial) from before is not its.
 TEST_F(UserSession, AnOldWindowsStateIsNotHandedToANewOneWithItsHandle) {
-  HWND old = CreateWindow("BUTTON", "x", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 50, 20, nullptr,
-                          nullptr, nullptr, nullptr);
+  HWND old = CreateWindow("BUTTON", "x", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 50, 20, nullptr, nullptr,
+                          nullptr, nullptr);
   SendMessage(old, BM_SETCHECK, 1, 0);
   const unsigned oldSerial = platform::user::FromHandle(old)->serial;
   platform::user::controls::StateTable<int> states;
@@ -80,8 +85,8 @@ TEST_F(UserSession, AnOldWindowsStateIsNotHandedToANewOneWithItsHandle) {
 
   Restart();
 
-  HWND now = CreateWindow("BUTTON", "x", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 50, 20, nullptr,
-                          nullptr, nullptr, nullptr);
+  HWND now = CreateWindow("BUTTON", "x", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 50, 20, nullptr, nullptr,
+                          nullptr, nullptr);
   ASSERT_EQ(now, old) << "handles are given out again from the start";
   EXPECT_GT(platform::user::FromHandle(now)->serial, oldSerial);
   EXPECT_EQ(states.Get(now), nullptr);

@@ -35,7 +35,6 @@ bool Known(const WORD (&table)[N], uintptr_t id) {
 
 }  // namespace
 
-
 }  // namespace platform::user
 
 using namespace platform::user;

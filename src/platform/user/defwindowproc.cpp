@@ -4,6 +4,7 @@
 #include "platform/user/menu_hooks.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/painting.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_manager.h"
 
 #include <win16/controls.h>
@@ -15,8 +16,13 @@
 namespace platform::user {
 namespace {
 
-// Alt pressed and released with no other key between opens the menu bar.
-HWND g_altAlone = nullptr;
+// Alt pressed and released with no other key between opens the menu bar: the window
+// that got the Alt press while no other key followed.
+struct AltAlone {
+  HWND hwnd = nullptr;
+};
+
+HWND& AltAloneWindow() { return SessionState<AltAlone>::Get().hwnd; }
 
 LRESULT OnSetCursor(Window* w, WPARAM wParam, LPARAM lParam) {
   const int hit = short(LOWORD(lParam));
@@ -122,28 +128,28 @@ LRESULT OnKey(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam) {
   switch (msg) {
     case WM_SYSKEYDOWN:
       if (vk == VK_MENU) {
-        if (!(lParam & (1L << 30))) g_altAlone = hwnd;  // not a repeat
+        if (!(lParam & (1L << 30))) AltAloneWindow() = hwnd;  // not a repeat
         return 0;
       }
-      g_altAlone = nullptr;
+      AltAloneWindow() = nullptr;
       if (vk == VK_F4 && alt) {
         Window* w = FromHandle(hwnd);
         HWND top = w ? TopLevelOf(w)->handle : hwnd;
         PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (vk == VK_F10) {
-        g_altAlone = hwnd;  // F10 works as Alt does
+        AltAloneWindow() = hwnd;  // F10 works as Alt does
       }
       return 0;
     case WM_SYSKEYUP:
-      if ((vk == VK_MENU || vk == VK_F10) && g_altAlone == hwnd) {
-        g_altAlone = nullptr;
+      if ((vk == VK_MENU || vk == VK_F10) && AltAloneWindow() == hwnd) {
+        AltAloneWindow() = nullptr;
         Window* w = FromHandle(hwnd);
         HWND top = w ? TopLevelOf(w)->handle : hwnd;
         SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
       return 0;
     case WM_KEYDOWN:
-      g_altAlone = nullptr;
+      AltAloneWindow() = nullptr;
       return 0;
     case WM_SYSCHAR: {
       Window* w = FromHandle(hwnd);
@@ -261,7 +267,6 @@ LRESULT OnCancelMode(HWND hwnd) {
   if (GetCapture() == hwnd) ReleaseCapture();
   return 0;
 }
-
 
 }  // namespace
 }  // namespace platform::user

@@ -79,7 +79,8 @@ std::vector<Window*> AllWindows();
 // handle is not it).
 class WindowGuard {
  public:
-  explicit WindowGuard(const Window* w) : hwnd_(w ? w->handle : nullptr), serial_(w ? w->serial : 0) {}
+  explicit WindowGuard(const Window* w)
+      : hwnd_(w ? w->handle : nullptr), serial_(w ? w->serial : 0) {}
   explicit WindowGuard(HWND hwnd) : WindowGuard(FromHandle(hwnd)) {}
   Window* Get() const {
     Window* w = FromHandle(hwnd_);

@@ -1,6 +1,7 @@
 // Creating and destroying windows, their relations, text and extra bytes.
 #include "platform/user/window_manager.h"
 
+#include "platform/gdi/surface.h"
 #include "platform/user/input.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/message_queue.h"
@@ -8,7 +9,6 @@
 #include "platform/user/painting.h"
 #include "platform/user/session_state.h"
 #include "platform/user/timers.h"
-#include "platform/gdi/surface.h"
 
 #include <win16/gdi.h>
 

@@ -50,9 +50,7 @@ void InitializeWindowing(int screenWidth, int screenHeight) {
   State().ready = true;
 }
 
-void ShutdownWindowing() {
-  session::End();
-}
+void ShutdownWindowing() { session::End(); }
 
 bool WindowingReady() { return State().ready && Desktop() != nullptr; }
 

@@ -7,8 +7,8 @@
 // of its group) and sends BN_CLICKED to the parent.
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
-#include "platform/user/session_state.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
@@ -291,8 +291,8 @@ LRESULT OnPaint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   if (const ButtonState* s = alive.Get()) {
-    Paint p{hwnd, dc, RECT{}, *s, DWORD(GetWindowLong(hwnd, GWL_STYLE)), TextOf(hwnd),
-            IsWindowEnabled(hwnd) != FALSE};
+    const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+    Paint p{hwnd, dc, RECT{}, *s, style, TextOf(hwnd), IsWindowEnabled(hwnd) != FALSE};
     GetClientRect(hwnd, &p.rc);
     InfoOf(p.style & BS_TYPEMASK).paint(p);
   }

@@ -251,10 +251,12 @@ LRESULT OnCommandFromChild(HWND hwnd, ComboState& s, WPARAM, LPARAM lParam) {
         if (!s.fillingField) NotifyParent(hwnd, CBN_EDITUPDATE);
         break;
       case EN_SETFOCUS: NotifyParent(hwnd, CBN_SETFOCUS); break;
-      case EN_KILLFOCUS:
+      case EN_KILLFOCUS: {
+        const WindowGuard alive(hwnd);
         CloseUp(hwnd, s, false);
-        if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_KILLFOCUS);
+        if (alive) NotifyParent(hwnd, CBN_KILLFOCUS);
         break;
+      }
       default: break;
     }
   }
@@ -346,7 +348,8 @@ LRESULT OnGetDlgCode(const ComboState& s, LPARAM lParam) {
   LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
   auto* m = reinterpret_cast<const MSG*>(lParam);
   // A dropped list keeps Enter and Escape for itself.
-  if (s.dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+  if (s.dropped && m && m->message == WM_KEYDOWN &&
+      (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
     code |= DLGC_WANTMESSAGE;
   return code;
 }

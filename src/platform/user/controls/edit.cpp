@@ -5,9 +5,9 @@
 // with WM_CTLCOLOR (CTLCOLOR_EDIT).
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
-#include "platform/user/session_state.h"
 #include "platform/user/controls/edit_control.h"
 #include "platform/user/controls/edit_text.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>

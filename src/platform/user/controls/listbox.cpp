@@ -7,8 +7,8 @@
 #include "platform/user/controls/combo_list.h"
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
-#include "platform/user/session_state.h"
 #include "platform/user/controls/dir_listing.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>

@@ -3,8 +3,8 @@
 // WM_CTLCOLOR (CTLCOLOR_STATIC); '&' marks a mnemonic unless SS_NOPREFIX is given.
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
-#include "platform/user/session_state.h"
 #include "platform/user/resources.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>

@@ -210,9 +210,10 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
     if (!win || !i) return ScrollLayout{};
     return ScrollLayout::Compute(BarRect(win, bar), bar == SB_VERT, *i, thumbPos);
   };
-  t.notify = [hwnd, bar](UINT code, int pos) {
-    if (IsWindow(hwnd))
-      SendMessage(hwnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code, MAKELPARAM(WORD(pos), 0));
+  t.notify = [alive = WindowGuard(hwnd), bar](UINT code, int pos) {
+    if (alive)
+      SendMessage(alive.Handle(), bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
+                  MAKELPARAM(WORD(pos), 0));
   };
   t.redraw = [hwnd, bar](const ScrollPaint& paint) { RedrawBar(hwnd, bar, paint); };
   TrackScrollBar(t, toLocal(screen));
