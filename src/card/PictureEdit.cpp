@@ -98,21 +98,21 @@ BOOL PlaceChosenPicture(CBaseData* pElement, const CDib* pLoaded, int x, int y, 
   return TRUE;
 }
 
-void ChoosePicture(CBaseData* pElement) {
+BOOL ChoosePicture(CBaseData* pElement) {
   CCardEditState* pEditor = pElement->m_pEditor;
-  if (!pEditor) return;
+  if (!pEditor) return FALSE;
   char szPath[kPathSize] = {};
   EnableDialog(pEditor, FALSE);
   const BOOL bChosen = pEditor->ChoosePictureFile(szPath, sizeof szPath);
   EnableDialog(pEditor, TRUE);
-  if (!bChosen) return;
+  if (!bChosen) return FALSE;
   // A file that cannot be read as the picture its name says is refused like a bitmap
   // of the wrong depth: the user learns that the file was not taken.
   std::unique_ptr<CDib> pLoaded = LoadPictureFile(szPath);
   const WORD nBits = pLoaded ? pLoaded->BitCount() : 0;
   if (nBits != 4 && nBits != 8 && nBits != 24) {
     pEditor->ShowPictureError(kPictureBitCountText, kPictureErrorCaption);
-    return;
+    return FALSE;
   }
   const RECT area = PersonalizeArea(pElement);
   int x = 0, y = 0;
@@ -121,8 +121,8 @@ void ChoosePicture(CBaseData* pElement) {
   const BOOL bPicked = pEditor->PickPictureArea(pLoaded.get(), area.right - area.left,
                                                 area.bottom - area.top, &x, &y, &bScaled);
   EnableDialog(pEditor, TRUE);
-  if (!bPicked) return;
-  PlaceChosenPicture(pElement, pLoaded.get(), x, y, bScaled);
+  if (!bPicked) return FALSE;
+  return PlaceChosenPicture(pElement, pLoaded.get(), x, y, bScaled);
 }
 
 // ---- The questions, unanswered without the editor's windows ----------------------------

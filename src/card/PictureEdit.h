@@ -40,5 +40,6 @@ BOOL MergePicture(CBaseData* pElement, CDib* pPicture, POINT anchor);
 // FALSE when nothing was merged.
 BOOL PlaceChosenPicture(CBaseData* pElement, const CDib* pLoaded, int x, int y, BOOL bScaled);
 
-// Choose: the chooser, reading the file, the refusal, "Pick Area", the placing.
-void ChoosePicture(CBaseData* pElement);
+// Choose: the chooser, reading the file, the refusal, "Pick Area", the placing. TRUE
+// when a picture was merged.
+BOOL ChoosePicture(CBaseData* pElement);
