@@ -27,6 +27,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zinnia {
@@ -193,8 +194,9 @@ bool WriteCardPng(const CDib& picture, const std::string& dosPath, std::string& 
 }  // namespace
 
 int RunPersonalizeCommand(const std::vector<std::string>& args) {
-  std::string card, render, save;
-  WORD nRenderItem = 0;
+  std::string card, save;
+  // Each --render K=OUT.png, in the order given.
+  std::vector<std::pair<WORD, std::string>> renders;
   std::vector<Change> changes;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -218,10 +220,13 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
         return Refuse("choosing a movie is not built yet");
       } else if (a == "--render") {
         const size_t eq = v.find('=');
-        if (eq == std::string::npos || !ParseItem(v.substr(0, eq), &nRenderItem) ||
-            !platform::ArgumentToDosPath(v.substr(eq + 1), render)) {
+        WORD nItem = 0;
+        std::string out;
+        if (eq == std::string::npos || !ParseItem(v.substr(0, eq), &nItem) ||
+            !platform::ArgumentToDosPath(v.substr(eq + 1), out)) {
           return Usage("--render needs K=OUT.png");
         }
+        renders.emplace_back(nItem, out);
       } else {
         if (!save.empty()) return Usage("one save option only");
         save = a;
@@ -235,7 +240,7 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
     }
   }
   if (card.empty()) return Usage("CARD is needed");
-  if (save.empty() && render.empty()) return Usage("a save option (or --render) is needed");
+  if (save.empty() && renders.empty()) return Usage("a save option (or --render) is needed");
 
   std::string dosPath;
   if (!platform::ArgumentToDosPath(card, dosPath)) return Refuse(card + " is on no DOS drive");
@@ -295,20 +300,21 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
         s.m_bModified = 1;
       }
     }
-    if (status == 0 && !render.empty()) {
+    for (const auto& [nItem, out] : renders) {
+      if (status != 0) break;
       CBaseData* p = nullptr;
       WORD n = 0;
-      if (!FindItem(s, nRenderItem, &p, &n)) {
-        status = Refuse("the card has no item " + std::to_string(nRenderItem));
-      } else {
-        GoToItem(s, p, n);
-        std::unique_ptr<CDib> picture = s.ComposeUpdate({0, 0, kCardWidth, kCardHeight});
-        std::string error;
-        if (!picture || !picture->pColors) {
-          status = Refuse("out of memory composing the card");
-        } else if (!WriteCardPng(*picture, render, error)) {
-          status = Refuse(render + ": " + error);
-        }
+      if (!FindItem(s, nItem, &p, &n)) {
+        status = Refuse("the card has no item " + std::to_string(nItem));
+        break;
+      }
+      GoToItem(s, p, n);
+      std::unique_ptr<CDib> picture = s.ComposeUpdate({0, 0, kCardWidth, kCardHeight});
+      std::string error;
+      if (!picture || !picture->pColors) {
+        status = Refuse("out of memory composing the card");
+      } else if (!WriteCardPng(*picture, out, error)) {
+        status = Refuse(out + ": " + error);
       }
     }
     if (status == 0 && !save.empty()) {
