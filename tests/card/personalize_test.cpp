@@ -257,6 +257,41 @@ TEST_F(PersonalizeTest, AnAreaMaskLetsThePictureThroughItsHoleAndFillsTheRestOfI
   EXPECT_EQ(At(img, 0, 0), 200);
 }
 
+TEST_F(PersonalizeTest, TheFrameIsEditedAtTheFirstPathPositionThatKeepsTheAreaInsideTheCard) {
+  struct Case {
+    const char* what;
+    CARDRECT rect;
+    std::vector<cardbuild::PathStep> path;
+    POINT want;
+  };
+  // The 20 x 10 area must lie within columns 1 .. 639 and rows 1 .. 439.
+  const Case cases[] = {
+      {"first position inside", R(0, 0, 10, 20), {{15, {20, 40}}}, {20, 10}},
+      {"off the left edge first", R(100, -60, 110, -40), {{30, {0, 100}}}, {20, 100}},
+      {"too low to edit, never inside", R(435, 10, 445, 30), {{12, {2, 4}}}, {10, 435}},
+      {"no path at all", R(450, 600, 460, 620), {}, {600, 450}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCardWriter b;
+    const CardBlock image = AddPicture(b, 20, 10, [](int, int) { return uint8_t(9); });
+    const CardBlock area = AddMask(b, 20, 10, [](int, int) { return true; });
+    cardbuild::AnimationAtom a;
+    a.rect = c.rect;
+    a.frames = {{6, image, {}, area}};
+    a.path = c.path;
+    b.Add(0, a);
+    auto* anim = static_cast<CAnimationData*>(Load(b));
+    ASSERT_TRUE(anim && anim->m_nType == 6);
+    ASSERT_TRUE(anim->BeginEdit(0));
+    EXPECT_EQ(anim->m_rect.left, c.want.x);
+    EXPECT_EQ(anim->m_rect.top, c.want.y);
+    // The area and the frame picture move with it.
+    EXPECT_EQ(anim->m_pAreaMask->rect.left, c.want.x);
+    EXPECT_EQ(anim->m_pImage->rect.top, c.want.y);
+  }
+}
+
 TEST_F(PersonalizeTest, ABlockSharedThroughTheRegistryChangesForEveryElement) {
   CCardWriter b;
   const CardBlock image = AddPicture(b, 20, 10, [](int, int) { return uint8_t(200); });
