@@ -86,6 +86,13 @@ check_that "preview: the player got the preview file" test -s "$work/preview.crd
 check "preview: a plain card file" "0001" "$(head -c 2 "$work/preview.crd" | od -An -tx1 | tr -d ' \n')"
 check "preview: the same elements" "$want" "$(elements "$work/preview.crd")"
 
+# The saved card shows every item as the card it came from did, pixel for pixel.
+for item in 0 1 2 3 4; do
+  "$zinnia" render "$card_host" --item $item -o "$work/before.png" 2>/dev/null
+  "$zinnia" render "$out" --item $item -o "$work/after.png"
+  check "runnable: item $item renders the same" "$(md5sum <"$work/before.png")" "$(md5sum <"$work/after.png")"
+done
+
 # A full disk: the message, and the old card stands with nothing beside it.
 old=$(md5sum <"$out")
 run "answer open $card
