@@ -111,6 +111,9 @@ check "the runnable card's window" 'CardPlayerClass id=0 text="Runs By Itself" r
 check "the runnable card at 1 s" ff0000 "$(pixel "$work/r1.png" 250 $((client_y + 120)))"
 check "the runnable card at 3 s" 0000ff "$(pixel "$work/r3.png" 250 $((client_y + 120)))"
 check "the runnable card beside the box" ff0000 "$(pixel "$work/r3.png" 350 $((client_y + 120)))"
+# The same card named after /e, its path with blanks.
+play "$work/a folder/My Card.exe" "tick 30" "screenshot $work/e3.png" >/dev/null
+check "a path with blanks after /e" 0 "$(differ "$work/e3.png" "$work/r3.png")"
 
 # zinnia export: 14 s to the end of card (the jump back to 10 s taken once), 350 frames.
 probe() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames \
