@@ -537,7 +537,10 @@ bool ReplacingFile::Begin(std::string_view dosTarget, unsigned flags, UINT attri
     umask(mask);
     mode &= ~mask;
   }
-  if (fchmod(fd, mode) != 0) {
+  // A FAT disk gives every file the modes of its mount and refuses others; its files
+  // keep what the mount gives them.
+  uint32_t fat = 0;
+  if (fchmod(fd, mode) != 0 && !kernel::GetFatAttributes(fd, fat)) {
     ::close(fd);
     return Fail(FromErrno(errno));
   }
