@@ -2,12 +2,9 @@
 
 #include <win16/replacing_file.h>
 
-#include <cctype>
 
 const char kMacRemovableText[] = "A Mac file must be written to a removable drive";
 const char kMacRemovableCaption[] = "ERROR";
-const char kMacPlayerFile[] = "macplppc.bin";
-const char kMacDataPath[] = "A:\\!DOUBLE-.CLI";
 const char kMacResourceFolder[] = "A:\\RESOURCE.FRK";
 const char kMacStubText[] = "!*!*Please note your Mac Zinnia is saved in the file 'Double Click Me'.\n";
 const UINT kMacStubLength = sizeof kMacStubText - 1;
@@ -25,13 +22,6 @@ constexpr UINT kCopyChunk = 256;
 
 }  // namespace
 
-int MacDriveNumber(LPCSTR pszPath) {
-  if (!pszPath || !pszPath[0]) return -1;
-  unsigned char c = (unsigned char)pszPath[0];
-  if (pszPath[1] == ':') return std::isalpha(c) ? std::toupper(c) - 'A' : -1;
-  return DosGetCurrentDrive();
-}
-
 BOOL IsMacDriveRemovable(LPCSTR pszPath) {
   int nDrive = MacDriveNumber(pszPath);
   return nDrive >= 0 && GetDriveType(nDrive) == DRIVE_REMOVABLE;
@@ -41,11 +31,6 @@ BOOL CheckMacDrive(HWND hwndOwner, LPCSTR pszPath) {
   if (IsMacDriveRemovable(pszPath)) return TRUE;
   MessageBox(hwndOwner, kMacRemovableText, kMacRemovableCaption, MB_OK);
   return FALSE;
-}
-
-void MacDrivePath(LPSTR pszOut, LPCSTR pszTemplate, int nDrive) {
-  lstrcpyn(pszOut, pszTemplate, MAC_PATH_SIZE);
-  pszOut[0] = char('A' + nDrive);
 }
 
 void CopyFileTo(LPCSTR pszSource, LPCSTR pszDest, UINT nAttribute) {

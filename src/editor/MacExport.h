@@ -13,12 +13,12 @@
 // its first character.
 #pragma once
 
+#include "card/MacPaths.h"
+
 #include <win16/win16.h>
 
 extern const char kMacRemovableText[];     // "A Mac file must be written to a removable drive"
 extern const char kMacRemovableCaption[];  // "ERROR"
-extern const char kMacPlayerFile[];        // "macplppc.bin", the head of the data part
-extern const char kMacDataPath[];          // "A:\!DOUBLE-.CLI"
 extern const char kMacResourceFolder[];    // "A:\RESOURCE.FRK"
 extern const char kMacStubText[];          // the text of the stub, ending in one line feed
 extern const UINT kMacStubLength;          // its length in bytes (no terminator)
@@ -33,21 +33,11 @@ struct MacTemplateCopy {
 // The four copies in the order they are made.
 extern const MacTemplateCopy kMacTemplateCopies[4];
 
-#define MAC_PATH_SIZE 32  // room for any path above on any drive
-
-// The drive of a chosen path: its first letter (a or A = 0, b or B = 1, ...) when the
-// path begins with a drive ("B:..."); the current drive for a path without one; -1
-// for anything else (an empty path, "1:\X").
-int MacDriveNumber(LPCSTR pszPath);
 // TRUE when the platform reports the drive of the chosen path as removable.
 BOOL IsMacDriveRemovable(LPCSTR pszPath);
 // The check of the save command: FALSE, after telling the user, when the chosen path
 // is not on a removable drive.
 BOOL CheckMacDrive(HWND hwndOwner, LPCSTR pszPath);
-
-// pszTemplate (a path for drive A) moved to drive nDrive: its first character becomes
-// "A" + nDrive. pszOut holds at least MAC_PATH_SIZE characters.
-void MacDrivePath(LPSTR pszOut, LPCSTR pszTemplate, int nDrive);
 
 // Copies pszSource to pszDest (an existing destination is replaced) with the given
 // attribute (0 or ATTR_HIDDEN), 256 bytes at a time. A source that cannot be opened
