@@ -4,13 +4,21 @@
 #include <cstdio>
 
 #include "ContentMaker.h"
+#include "art/ArtMakers.h"
+#include "cards/CardMaker.h"
+#include "fonts/MakeFonts.h"
+#include "mac/MakeMacFiles.h"
 
 namespace content {
 namespace {
 
 // Add each maker here, in the order the folder is made.
 constexpr Maker kMakers[] = {
-    {nullptr, nullptr},
+    {"fonts", MakeFonts},
+    {"art", MakeArt},
+    {"categories", MakeCategoryArt},
+    {"cards", cards::MakeCards},
+    {"mac", MakeMacFiles},
 };
 
 }  // namespace

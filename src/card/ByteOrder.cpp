@@ -2,9 +2,9 @@
 
 #include "card/CardTypes.h"
 
+#include <util/endian.h>
+
 #include <bit>
-#include <cstring>
-#include <utility>
 
 // The in-place conversions below turn big-endian file order into memory order by
 // swapping; that is only right on a little-endian host.
@@ -12,37 +12,24 @@ static_assert(std::endian::native == std::endian::little, "card byte order assum
 
 namespace {
 
-int16_t LoadShort(const BYTE* p) {
-  int16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-WORD LoadWord(const BYTE* p) {
-  WORD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+// Converted values are in memory order, which is little-endian (see above).
+int16_t LoadShort(const BYTE* p) { return int16_t(endian::ReadLE16(p)); }
+WORD LoadWord(const BYTE* p) { return endian::ReadLE16(p); }
 
 }  // namespace
 
-WORD SwapWord(WORD w) { return WORD((w >> 8) | (w << 8)); }
+WORD SwapWord(WORD w) { return endian::Swap16(w); }
 
-DWORD SwapLong(DWORD l) {
-  return (l >> 24) | ((l >> 8) & 0x0000FF00u) | ((l << 8) & 0x00FF0000u) | (l << 24);
-}
+DWORD SwapLong(DWORD l) { return endian::Swap32(l); }
 
 void SwapWords(void* p, UINT n) {
   BYTE* b = static_cast<BYTE*>(p);
-  for (UINT i = 0; i < n; ++i, b += 2) std::swap(b[0], b[1]);
+  for (UINT i = 0; i < n; ++i, b += 2) endian::WriteLE16(b, endian::ReadBE16(b));
 }
 
 void SwapLongs(void* p, UINT n) {
   BYTE* b = static_cast<BYTE*>(p);
-  for (UINT i = 0; i < n; ++i, b += 4) {
-    std::swap(b[0], b[3]);
-    std::swap(b[1], b[2]);
-  }
+  for (UINT i = 0; i < n; ++i, b += 4) endian::WriteLE32(b, endian::ReadBE32(b));
 }
 
 void SwapCardHeader(void* p) {

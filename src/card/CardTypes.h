@@ -10,28 +10,28 @@
 #include <cstdint>
 
 // ---- Card header -----------------------------------------------------------------
-#define CARD_HEADER_SIZE 1084        // bytes of the header in front of the first record
-#define CARD_MAX_INDEX_LENGTH 65535  // the whole index is one block of memory
-#define CARD_VERSION 1
+constexpr int CARD_HEADER_SIZE = 1084;        // bytes of the header in front of the first record
+constexpr int CARD_MAX_INDEX_LENGTH = 65535;  // the whole index is one block of memory
+constexpr int CARD_VERSION = 1;
 
-#define CARDHDR_VERSION 0            // 16-bit format version, always 1
-#define CARDHDR_VALUE2 2             // 16-bit, kept but not interpreted
-#define CARDHDR_HEIGHT 4             // 16-bit card height in pixels
-#define CARDHDR_WIDTH 6              // 16-bit card width in pixels
-#define CARDHDR_INDEX_LENGTH 8       // 32-bit bytes of header plus all records
-#define CARDHDR_BACKGROUND 12        // block reference of the background image
-#define CARDHDR_BACKGROUND_SIZE 12   //   its size
-#define CARDHDR_BACKGROUND_OFFSET 16 //   its absolute offset
-#define CARDHDR_VALUE20 20           // 32-bit, converted but not interpreted
-#define CARDHDR_VALUE24 24           // 32-bit, converted but not interpreted
-#define CARDHDR_NAME_LENGTH 28       // length byte of the card name
-#define CARDHDR_NAME 29              // the name's characters; the rest is preserved as is
+constexpr int CARDHDR_VERSION = 0;             // 16-bit format version, always 1
+constexpr int CARDHDR_VALUE2 = 2;              // 16-bit, kept but not interpreted
+constexpr int CARDHDR_HEIGHT = 4;              // 16-bit card height in pixels
+constexpr int CARDHDR_WIDTH = 6;               // 16-bit card width in pixels
+constexpr int CARDHDR_INDEX_LENGTH = 8;        // 32-bit bytes of header plus all records
+constexpr int CARDHDR_BACKGROUND = 12;         // block reference of the background image
+constexpr int CARDHDR_BACKGROUND_SIZE = 12;    //   its size
+constexpr int CARDHDR_BACKGROUND_OFFSET = 16;  //   its absolute offset
+constexpr int CARDHDR_VALUE20 = 20;            // 32-bit, converted but not interpreted
+constexpr int CARDHDR_VALUE24 = 24;            // 32-bit, converted but not interpreted
+constexpr int CARDHDR_NAME_LENGTH = 28;        // length byte of the card name
+constexpr int CARDHDR_NAME = 29;               // the name's characters; the rest is preserved as is
 
 // ---- Atom records ------------------------------------------------------------------
-#define ATOMHDR_START 0              // 32-bit start time in ticks
-#define ATOMHDR_TYPE 4               // 16-bit atom type
-#define ATOMHDR_LENGTH 6             // 16-bit payload length L
-#define ATOMHDR_SIZE 8               // the payload starts here; the label length byte at 8 + L
+constexpr int ATOMHDR_START = 0;   // 32-bit start time in ticks
+constexpr int ATOMHDR_TYPE = 4;    // 16-bit atom type
+constexpr int ATOMHDR_LENGTH = 6;  // 16-bit payload length L
+constexpr int ATOMHDR_SIZE = 8;    // the payload starts here; the label length byte at 8 + L
 
 enum AtomType : WORD {
   ATOM_END_OF_CARD = 0,

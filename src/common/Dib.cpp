@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/DibLayout.h"
+#include "common/Registry.h"
 #include "common/ScanMask.h"
 
 using diblayout::RowStride;
@@ -13,6 +14,9 @@ using diblayout::TableCapacity;
 CDib::~CDib() { Free(); }
 
 void CDib::Free() {
+  if (!bIsCopy && lFromLoc != 0) {
+    if (CRegistry* registry = GetImageRegistry()) registry->Forget(this);
+  }
   if (pHeader && !bIsCopy) {
     GlobalUnlock(hDib);
     GlobalFree(hDib);

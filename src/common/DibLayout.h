@@ -32,19 +32,18 @@ inline bool IsSupportedBitCount(unsigned bitCount) {
 // Header fields of a card-file image block, each in the card's byte order.
 inline void SwapHeader(BITMAPINFOHEADER* h) {
   using endian::Swap16;
-  auto s32 = endian::Swap32;
-  auto s16 = Swap16;
-  h->biSize = s32(h->biSize);
-  h->biWidth = LONG(s32(DWORD(h->biWidth)));
-  h->biHeight = LONG(s32(DWORD(h->biHeight)));
-  h->biPlanes = s16(h->biPlanes);
-  h->biBitCount = s16(h->biBitCount);
-  h->biCompression = s32(h->biCompression);
-  h->biSizeImage = s32(h->biSizeImage);
-  h->biXPelsPerMeter = LONG(s32(DWORD(h->biXPelsPerMeter)));
-  h->biYPelsPerMeter = LONG(s32(DWORD(h->biYPelsPerMeter)));
-  h->biClrUsed = s32(h->biClrUsed);
-  h->biClrImportant = s32(h->biClrImportant);
+  using endian::Swap32;
+  h->biSize = Swap32(h->biSize);
+  h->biWidth = LONG(Swap32(DWORD(h->biWidth)));
+  h->biHeight = LONG(Swap32(DWORD(h->biHeight)));
+  h->biPlanes = Swap16(h->biPlanes);
+  h->biBitCount = Swap16(h->biBitCount);
+  h->biCompression = Swap32(h->biCompression);
+  h->biSizeImage = Swap32(h->biSizeImage);
+  h->biXPelsPerMeter = LONG(Swap32(DWORD(h->biXPelsPerMeter)));
+  h->biYPelsPerMeter = LONG(Swap32(DWORD(h->biYPelsPerMeter)));
+  h->biClrUsed = Swap32(h->biClrUsed);
+  h->biClrImportant = Swap32(h->biClrImportant);
 }
 
 }  // namespace diblayout

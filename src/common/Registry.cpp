@@ -37,6 +37,18 @@ void CRegistry::Reset() {
   for (CRegisterNode* p = pHead; p; p = p->pNext) p->lToLoc = 0;
 }
 
+void CRegistry::Forget(const void* pObject) {
+  for (CRegisterNode** pp = &pHead; *pp;) {
+    if ((*pp)->pObject == pObject) {
+      CRegisterNode* gone = *pp;
+      *pp = gone->pNext;
+      delete gone;
+    } else {
+      pp = &(*pp)->pNext;
+    }
+  }
+}
+
 CRegistry* GetImageRegistry() { return g_pImageRegistry.get(); }
 
 void CreateImageRegistry() {

@@ -42,6 +42,10 @@ class CRegistry {
   BOOL Add(DWORD key, void* pObject, RegistryKind kind);
   // Forgets every written offset.
   void Reset();
+  // Drops the nodes of an object its owner is about to free, so that no later reader
+  // of the same block is handed freed memory (an element that fails to load is
+  // deleted while the card goes on loading).
+  void Forget(const void* pObject);
 };
 
 // The registry, or null when there is none.

@@ -30,6 +30,9 @@ BOOL CScanSequence::SetRuns(const CScanRun* runs, WORD n) {
 CScanMask::~CScanMask() { Clear(); }
 
 void CScanMask::Clear() {
+  if (!bIsCopy && lFromLoc != 0) {
+    if (CRegistry* registry = GetImageRegistry()) registry->Forget(this);
+  }
   if (pScanSequences && !bIsCopy) delete[] pScanSequences;
   pScanSequences = nullptr;
   nSequences = 0;

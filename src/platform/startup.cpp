@@ -4,6 +4,7 @@
 
 #include "kernel/fatal_signals.h"
 #include "kernel/kernel_state.h"
+#include "kernel/script_events.h"
 
 #include <win16/kernel.h>
 
@@ -60,6 +61,15 @@ std::string JoinArgs(const std::vector<std::string>& args) {
     line += a;
   }
   return line;
+}
+
+// A run stopped from inside the program ends as a return from WinMain would.
+[[noreturn]] void EndRunEarly(int status) {
+  status = backend::ProgramExited(status);
+  ShutdownDisplay();
+  ShutdownKernel();
+  std::fflush(nullptr);
+  std::exit(status);
 }
 
 }  // namespace
@@ -163,7 +173,9 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, WinMainPro
   }
   std::string cmdLine = JoinArgs(g_options.programArgs);
   HINSTANCE hPrev = FindPreviousInstance(programName);
+  script::SetRunEnding(&EndRunEarly);
   int status = winMain(WordToHandle<HINSTANCE>(1), hPrev, cmdLine.data(), 1 /* SW_SHOWNORMAL */);
+  script::SetRunEnding(nullptr);
   status = backend::ProgramExited(status);
   ShutdownDisplay();
   ShutdownKernel();

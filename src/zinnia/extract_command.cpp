@@ -20,7 +20,8 @@
 #include "card/CardFormatError.h"
 #include "common/Dib.h"
 #include "common/ScanMask.h"
-#include "platform/kernel/dos_path.h"
+
+#include <win16/dos_paths.h>
 
 namespace zinnia {
 namespace {
@@ -166,8 +167,8 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   }
 
   std::string cardPath, outPath;
-  if (!platform::dos::ArgumentToDos(cardArg, cardPath)) return Refuse(NoDosPath(cardArg));
-  if (!platform::dos::ArgumentToDos(outArg, outPath)) return Refuse(NoDosPath(outArg));
+  if (!platform::ArgumentToDosPath(cardArg, cardPath)) return Refuse(NoDosPath(cardArg));
+  if (!platform::ArgumentToDosPath(outArg, outPath)) return Refuse(NoDosPath(outArg));
   CCardFile card;
   if (!card.Load(cardPath.c_str(), 0, FALSE)) {
     // The message box text on one line.

@@ -1,12 +1,14 @@
 // zinnia info [--json] CARD: where the card was found, its header and its records.
 #include "zinnia/commands.h"
+#include "zinnia/info_elements.h"
 #include "zinnia/text_output.h"
 
 #include "card/AtomCursor.h"
 #include "card/CardFile.h"
 #include "card/CardFormatError.h"
 #include "card/CardTypes.h"
-#include "platform/kernel/dos_path.h"
+
+#include <win16/dos_paths.h>
 
 #include <cstdio>
 #include <string>
@@ -48,7 +50,8 @@ std::vector<AtomLine> ListAtoms(const CCardFile& card, DWORD* trailing) {
   return lines;
 }
 
-void PrintJson(const CCardFile& card, bool loaded, const std::vector<AtomLine>& atoms) {
+void PrintJson(const CCardFile& card, bool loaded, const std::vector<AtomLine>& atoms,
+               const HeadlessCard& elements) {
   const char* container = CardContainerName(card.GetContainer());
   std::printf("{\n  \"container\": %s,\n", container ? JsonString(container).c_str() : "null");
   std::printf("  \"card_file\": %s,\n",
@@ -81,11 +84,8 @@ void PrintJson(const CCardFile& card, bool loaded, const std::vector<AtomLine>& 
         a.payloadLength, a.step, JsonString(a.label).c_str());
   }
   std::printf("%s],\n", atoms.empty() ? "" : "\n  ");
-  if (loaded)
-    std::printf("  \"load\": { \"ok\": true, \"message\": null }\n}\n");
-  else
-    std::printf("  \"load\": { \"ok\": false, \"message\": %s }\n}\n",
-                JsonString(kCardFormatErrorText).c_str());
+  PrintElementsJson(elements);
+  std::printf("}\n");
 }
 
 void PrintPlain(const CCardFile& card, const std::vector<AtomLine>& atoms, DWORD trailing) {
@@ -146,7 +146,7 @@ int RunInfoCommand(const std::vector<std::string>& args) {
   }
 
   std::string dosPath;
-  if (!platform::dos::ArgumentToDos(path, dosPath)) {
+  if (!platform::ArgumentToDosPath(path, dosPath)) {
     std::fprintf(stderr, "zinnia: %s\n", NoDosPath(path).c_str());
     return 1;
   }
@@ -155,11 +155,15 @@ int RunInfoCommand(const std::vector<std::string>& args) {
   std::vector<AtomLine> atoms;
   DWORD trailing = 0;
   if (loaded) atoms = ListAtoms(card, &trailing);
+  // The elements as the card editor builds them, with its own loading code.
+  HeadlessCard elements;
+  elements.Load(dosPath);
 
   if (json) {
-    PrintJson(card, loaded, atoms);
+    PrintJson(card, loaded, atoms, elements);
   } else if (loaded) {
     PrintPlain(card, atoms, trailing);
+    PrintElementTable(elements);
   }
   if (!loaded) {
     // The message box text on one line, then what was wrong.

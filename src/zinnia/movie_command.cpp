@@ -13,8 +13,8 @@
 #include "movie/NewWaveFile.h"
 #include "movie/QuickTimeMovie.h"
 #include "movie/WaveFile.h"
-#include "platform/kernel/dos_path.h"
 
+#include <win16/dos_paths.h>
 #include <win16/kernel.h>
 #include <win16/replacing_file.h>
 
@@ -263,7 +263,7 @@ int MovieInfo(const std::vector<std::string>& args) {
                   "': expected .mov, .qt, .avi or .wav, or --range")
                      .c_str());
   std::string dos, why;
-  if (!platform::dos::ArgumentToDos(file, dos)) return Refuse(NoDosPath(file));
+  if (!platform::ArgumentToDosPath(file, dos)) return Refuse(NoDosPath(file));
   std::unique_ptr<TMovie> movie = OpenReader(dos, format, range, why);
   if (!movie) return Refuse(file + ": the " + NameOf(format)->person + " is refused: " + why);
 
@@ -332,8 +332,8 @@ int MovieConvert(const std::vector<std::string>& args) {
   const bool interleave = mode == Mode::Queued || (mode == Mode::Default && outFormat == Format::AVI);
 
   std::string inDos, outDos, why;
-  if (!platform::dos::ArgumentToDos(in, inDos)) return Refuse(NoDosPath(in));
-  if (!platform::dos::ArgumentToDos(out, outDos)) return Refuse(NoDosPath(out));
+  if (!platform::ArgumentToDosPath(in, inDos)) return Refuse(NoDosPath(in));
+  if (!platform::ArgumentToDosPath(out, outDos)) return Refuse(NoDosPath(out));
   // The output replaces what stands at its name: it must not be the file being read.
   if (platform::SameFile(inDos, outDos)) return Refuse(out + ": is the input file itself");
 

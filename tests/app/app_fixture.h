@@ -11,8 +11,8 @@
 #include "platform/user/host.h"
 #include "platform/user/script_answers.h"
 #include "platform/user/windowing.h"
-#include "shell/WindowClasses.h"
-#include "shell/resources.h"
+#include "shell/startup/WindowClasses.h"
+#include "shell/startup/resources.h"
 
 #include <win16/win16.h>
 
@@ -86,11 +86,7 @@ class AppTest : public ::testing::Test {
     for (const char* v : {platform::kernel::kDrivesEnv, platform::kernel::kHeadlessEnv,
                           platform::kernel::kProfileEnv})
       unsetenv(v);
-    char templ[] = "/tmp/apptest-XXXXXX";
-    const char* made = mkdtemp(templ);
-    ASSERT_NE(made, nullptr);
-    char real[PATH_MAX];
-    root_ = realpath(made, real) ? real : made;
+    root_ = testfiles::MakeTempDir("apptest");
     for (const char* d : {"/c", "/d", "/t"}) MakeDirs(root_ + d);
     char cwd[PATH_MAX];
     oldCwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
@@ -101,8 +97,6 @@ class AppTest : public ::testing::Test {
     if (windowing_) {
       platform::user::SetHost(nullptr);
       platform::user::ShutdownWindowing();
-      platform::user::ClearAnswers();
-      platform::user::SetUnattended(false);
       platform::clock::UseVirtualTime(false);
       resources::ClearProgramResources();
     }

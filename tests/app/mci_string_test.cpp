@@ -213,8 +213,7 @@ TEST_F(Mci, TheAviVideoDeviceOpensAloneWhenItsDecoderIsThere) {
   EXPECT_EQ(Send("open avivideo"), DWORD(MCIERR_DEVICE_OPEN));
   EXPECT_EQ(Send("close avivideo"), 0u);
   EXPECT_EQ(Send("close avivideo"), DWORD(MCIERR_INVALID_DEVICE_NAME));
-  // Files and playback come later.
-  EXPECT_EQ(Send("open C:\\MOVIE.AVI alias m"), DWORD(MCIERR_UNSUPPORTED_FUNCTION));
+  EXPECT_EQ(Send("open C:\\MOVIE.AVI alias m"), DWORD(MCIERR_FILE_NOT_FOUND));
   platform::mci::UnregisterDeviceType("avivideo");
 }
 

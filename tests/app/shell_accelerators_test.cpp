@@ -5,7 +5,7 @@
 
 #include "platform/user/input.h"
 #include "rack/CardSelectionWnd.h"
-#include "shell/MessageLoop.h"
+#include "shell/startup/MessageLoop.h"
 
 #include <vector>
 

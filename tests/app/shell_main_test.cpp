@@ -6,7 +6,7 @@
 #include "media/mci/MciDevices.h"
 #include "platform/mci/mci_device.h"
 #include "platform/user/input.h"
-#include "shell/MirabelMain.h"
+#include "shell/startup/MirabelMain.h"
 
 #include <vector>
 

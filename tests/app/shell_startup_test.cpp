@@ -3,7 +3,7 @@
 #include "app_fixture.h"
 
 #include "platform/mci/mci_device.h"
-#include "shell/Startup.h"
+#include "shell/startup/Startup.h"
 
 namespace apptest {
 namespace {

@@ -2,7 +2,7 @@
 // record, and records from bad files that must not move the walk out of the index.
 #include "card/AtomCursor.h"
 #include "card/ByteOrder.h"
-#include "card_builder.h"
+#include "card_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using cardtest::Bytes;
-using cardtest::CardBuilder;
+using cardbuild::Bytes;
+using cardbuild::CCardWriter;
 
 struct Walked {
   DWORD offset;
@@ -71,7 +71,7 @@ TEST(AtomCursor, StepIsHeaderPayloadLabelRoundedToEven) {
   };
   for (const auto& c : cases) {
     // A second record follows, so that the first keeps its label.
-    Bytes index = CardBuilder().Atom(0, 7, Bytes(c.payload, 1), c.label).Atom(0, 0, {}).Index();
+    Bytes index = cardtest::NewCard().Atom(0, 7, Bytes(c.payload, 1), c.label).Atom(0, 0, {}).Index();
     auto recs = Walk(index);
     ASSERT_EQ(recs.size(), 2u) << c.label;
     EXPECT_EQ(recs[0].step, c.step) << c.payload << " " << c.label;
@@ -82,7 +82,7 @@ TEST(AtomCursor, StepIsHeaderPayloadLabelRoundedToEven) {
 }
 
 TEST(AtomCursor, HeadersAreConvertedInTheWorkingCopy) {
-  Bytes index = CardBuilder()
+  Bytes index = cardtest::NewCard()
                     .Atom(0, 7, Bytes(70, 0x11), "Front")
                     .Atom(120, 9, Bytes(3, 0x22), "")
                     .Atom(-60, 12, Bytes(4, 0x33), "x")  // no element, still walked
@@ -102,7 +102,7 @@ TEST(AtomCursor, HeadersAreConvertedInTheWorkingCopy) {
 }
 
 TEST(AtomCursor, LastRecordEndingAtThePayloadHasNoLabel) {
-  Bytes index = CardBuilder().Atom(0, 7, Bytes(5, 1), "abc").Atom(0, 0, Bytes(7, 2), std::nullopt).Index();
+  Bytes index = cardtest::NewCard().Atom(0, 7, Bytes(5, 1), "abc").Atom(0, 0, Bytes(7, 2), std::nullopt).Index();
   auto recs = Walk(index);
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_FALSE(recs[1].hasLabel);
@@ -122,28 +122,28 @@ TEST(AtomCursor, RecordsFromBadFilesStayInsideTheIndex) {
     DWORD trailing;
   } cases[] = {
       {"payload length runs past the index", [] {
-         Bytes r = cardtest::Record(0, 7, Bytes(10, 1), std::nullopt);
-         cardtest::PutBE16(r, 6, 60000);
+         Bytes r = cardbuild::RecordBytes(0, 7, Bytes(10, 1), std::nullopt);
+         cardbuild::PutBE16(r, 6, 60000);
          return r;
        }(), 1, 18, false, false, "", 0},
       {"label length byte is the last byte and says 200", [] {
-         Bytes r = cardtest::Record(0, 9, Bytes(4, 1), std::nullopt);
+         Bytes r = cardbuild::RecordBytes(0, 9, Bytes(4, 1), std::nullopt);
          r.push_back(200);
          return r;
        }(), 1, 13, true, true, "", 0},
       {"label runs past the end", [] {
-         Bytes r = cardtest::Record(0, 9, Bytes(4, 1), std::nullopt);
+         Bytes r = cardbuild::RecordBytes(0, 9, Bytes(4, 1), std::nullopt);
          r.push_back(9);
          r.push_back('a');
          r.push_back('b');
          return r;
        }(), 1, 15, true, true, "ab", 0},
-      {"odd record without its pad byte", cardtest::Record(0, 0, {}, std::nullopt), 1, 8, true,
+      {"odd record without its pad byte", cardbuild::RecordBytes(0, 0, {}, std::nullopt), 1, 8, true,
        false, "", 0},
       {"five bytes are no record", Bytes{0, 0, 0, 0, 0}, 0, 0, false, false, "", 5},
       {"a good record then seven stray bytes",
        [] {
-         Bytes r = cardtest::Record(0, 7, Bytes(2, 1), "");
+         Bytes r = cardbuild::RecordBytes(0, 7, Bytes(2, 1), "");
          r.insert(r.end(), 7, 0xFF);
          return r;
        }(), 1, 12, true, true, "", 7},
@@ -151,7 +151,7 @@ TEST(AtomCursor, RecordsFromBadFilesStayInsideTheIndex) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DWORD trailing = 99;
-    auto recs = Walk(CardBuilder().Raw(c.records).Index(), &trailing);
+    auto recs = Walk(cardtest::NewCard().Raw(c.records).Index(), &trailing);
     ASSERT_EQ(recs.size(), c.count);
     EXPECT_EQ(trailing, c.trailing);
     if (!c.count) continue;
@@ -163,7 +163,7 @@ TEST(AtomCursor, RecordsFromBadFilesStayInsideTheIndex) {
 }
 
 TEST(AtomCursor, FullSizeIndexOf65535Bytes) {
-  CardBuilder b;
+  CCardWriter b = cardtest::NewCard();
   // Records of 1000-byte payloads and the last one filling the index to 65535 bytes.
   while (b.TrueIndexLength() + 1010 + 1010 <= 65535) b.Atom(0, 3, Bytes(1000, 0), "");
   const size_t left = 65535 - b.TrueIndexLength();
@@ -178,7 +178,7 @@ TEST(AtomCursor, FullSizeIndexOf65535Bytes) {
 }
 
 TEST(AtomCursor, WalkAtomsStopsWhenTheVisitorSays) {
-  Bytes index = CardBuilder().Atom(0, 7, {}).Atom(0, 9, {}).Atom(0, 0, {}).Index();
+  Bytes index = cardtest::NewCard().Atom(0, 7, {}).Atom(0, 9, {}).Atom(0, 0, {}).Index();
   std::vector<WORD> types;
   DWORD n = WalkAtoms(index.data(), nullptr, DWORD(index.size()), [&](const ATOMRECORD& r) {
     EXPECT_EQ(r.pRawRecord, nullptr);

@@ -1,7 +1,7 @@
 // Conversion of card numbers between file order and memory order.
 #include "card/ByteOrder.h"
 #include "card/CardTypes.h"
-#include "card_builder.h"
+#include "card_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using cardtest::Bytes;
+using cardbuild::Bytes;
 
 TEST(ByteOrder, SwapsWordsAndLongsInPlaceAtAnyAlignment) {
   EXPECT_EQ(SwapWord(0x1234), 0x3412);
@@ -22,10 +22,10 @@ TEST(ByteOrder, SwapsWordsAndLongsInPlaceAtAnyAlignment) {
 }
 
 TEST(ByteOrder, CardHeaderConvertsItsNumbersAndNothingElse) {
-  Bytes h = cardtest::CardBuilder()
+  Bytes h = cardtest::NewCard()
                 .Name("Happy Day")
                 .Values(0xA1B2, 0x01020304, 0xF1F2F3F4)
-                .Background(9000, 5000)
+                .Background(cardbuild::CardBlock::Fixed(9000, 5000))
                 .Index();
   Bytes before = h;
   SwapCardHeader(h.data());
@@ -45,7 +45,7 @@ TEST(ByteOrder, CardHeaderConvertsItsNumbersAndNothingElse) {
 }
 
 TEST(ByteOrder, AtomHeaderAndPlaybackRecord) {
-  Bytes r = cardtest::Record(-2, 7, Bytes(3, 0xAB), "xy");
+  Bytes r = cardbuild::RecordBytes(-2, 7, Bytes(3, 0xAB), "xy");
   SwapAtomHeader(r.data());
   LONG start;
   WORD type, length;
@@ -61,11 +61,13 @@ TEST(ByteOrder, AtomHeaderAndPlaybackRecord) {
   SwapPlaybackRecord(pb.data());
   PLAYBACKRECORD rec;
   std::memcpy(&rec, pb.data(), sizeof rec);
-  // The fields of a packed record are copied out: a reference to one may be misaligned.
-  EXPECT_EQ(WORD(rec.w0), 5);
-  EXPECT_EQ(DWORD(rec.l2), 0x102u);
-  EXPECT_EQ(WORD(rec.w6), 0xFFFE);
-  EXPECT_EQ(DWORD(rec.l8), 0x80000001u);
+  // The checks take references: the packed, misaligned fields are copied out first.
+  const WORD w0 = rec.w0, w6 = rec.w6;
+  const DWORD l2 = rec.l2, l8 = rec.l8;
+  EXPECT_EQ(w0, 5);
+  EXPECT_EQ(l2, 0x102u);
+  EXPECT_EQ(w6, 0xFFFE);
+  EXPECT_EQ(l8, 0x80000001u);
 }
 
 TEST(ByteOrder, QuickDrawValuesBecomeWindowsValues) {

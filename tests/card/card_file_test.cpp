@@ -1,7 +1,6 @@
 // Locating and reading a card in its containers, and refusing files that are no card.
 #include "card/CardFile.h"
 #include "card/CardFormatError.h"
-#include "card_builder.h"
 #include "card_test_files.h"
 
 #include <win16/kernel.h>
@@ -12,13 +11,13 @@
 
 namespace {
 
-using cardtest::Bytes;
-using cardtest::CardBuilder;
+using cardbuild::Bytes;
+using cardbuild::CCardWriter;
 using CardFile = cardtest::CardFolder;
 
-CardBuilder HappyDay() {
-  CardBuilder b;
-  b.Name("Happy Day").Values(7, 0x11223344, 0x55667788).Background(0, 0);
+CCardWriter HappyDay() {
+  CCardWriter b = cardtest::NewCard();
+  b.Name("Happy Day").Values(7, 0x11223344, 0x55667788).Background(cardbuild::CardBlock::Fixed(0, 0));
   b.Atom(0, 7, Bytes(70, 0x11), "Front");
   b.Atom(60, 12, Bytes(5, 0x22), "abc");
   b.Atom(120, 0, Bytes(2, 0x33), std::nullopt);
@@ -26,7 +25,7 @@ CardBuilder HappyDay() {
 }
 
 TEST_F(CardFile, PlainCardKeepsBothCopiesOfItsIndex) {
-  CardBuilder b = HappyDay();
+  CCardWriter b = HappyDay();
   const Bytes index = b.Index();
   std::string path = Put("HAPPY.ZNA", b.Card());
   CCardFile card;
@@ -71,9 +70,9 @@ TEST_F(CardFile, ContainersAreFoundByHeaderOrTrailer) {
   // A file that begins with a card is read from 0, even when its end looks like the
   // trailer of a second card further on.
   const uint32_t second = uint32_t(plainWithTrailer.size());
-  Bytes other = CardBuilder().Name("Other").Atom(0, 0, {}).Card();
+  Bytes other = cardtest::NewCard().Name("Other").Atom(0, 0, {}).Card();
   plainWithTrailer.insert(plainWithTrailer.end(), other.begin(), other.end());
-  cardtest::AppendBE32(plainWithTrailer, second);
+  cardbuild::AppendBE32(plainWithTrailer, second);
 
   const struct {
     const char* file;
@@ -83,9 +82,9 @@ TEST_F(CardFile, ContainersAreFoundByHeaderOrTrailer) {
   } cases[] = {
       {"PLAIN.ZNA", card, CARD_CONTAINER_PLAIN, 0},
       {"TRAILED.ZNA", plainWithTrailer, CARD_CONTAINER_PLAIN, 0},
-      {"CARD.EXE", cardtest::Container(cardtest::Prefix(256), card), CARD_CONTAINER_RUNNABLE, 256},
-      {"!DOUBLE-.CLI", cardtest::Container(cardtest::Prefix(5001), card), CARD_CONTAINER_MAC, 5001},
-      {"!double-.cli", cardtest::Container(cardtest::Prefix(3), card), CARD_CONTAINER_MAC, 3},
+      {"CARD.EXE", cardbuild::Container(cardtest::Prefix(256), card), CARD_CONTAINER_RUNNABLE, 256},
+      {"!DOUBLE-.CLI", cardbuild::Container(cardtest::Prefix(5001), card), CARD_CONTAINER_MAC, 5001},
+      {"!double-.cli", cardbuild::Container(cardtest::Prefix(3), card), CARD_CONTAINER_MAC, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -102,7 +101,7 @@ TEST_F(CardFile, ContainersAreFoundByHeaderOrTrailer) {
 }
 
 TEST_F(CardFile, TrailerOf256PutsTheCardAt256) {
-  Bytes file = cardtest::Container(cardtest::Prefix(256), HappyDay().Card());
+  Bytes file = cardbuild::Container(cardtest::Prefix(256), HappyDay().Card());
   ASSERT_EQ(Bytes(file.end() - 4, file.end()), (Bytes{0, 0, 1, 0}));
   std::string path = Put("RUN.EXE", file);
   CCardFile f;
@@ -112,7 +111,7 @@ TEST_F(CardFile, TrailerOf256PutsTheCardAt256) {
 
 TEST_F(CardFile, StubSendsTheReaderToTheDataFileBesideIt) {
   const Bytes card = HappyDay().Card();
-  Put("!DOUBLE-.CLI", cardtest::Container(cardtest::Prefix(700), card));
+  Put("!DOUBLE-.CLI", cardbuild::Container(cardtest::Prefix(700), card));
   std::string stub = Put("HELLO.MAC", cardtest::Stub());
   ASSERT_EQ(stub, "C:\\CARDS\\HELLO.MAC");
   CCardFile f;
@@ -136,7 +135,7 @@ TEST_F(CardFile, StubWithoutItsDataFileOrItsCardIsRefused) {
 
   // A data file that is a plain card: the stub's bytes stay in the header buffer, so
   // the reader goes to the data file's trailer, which here leads nowhere.
-  Put("!DOUBLE-.CLI", CardBuilder().Atom(0, 0, {}, "xyzw").Card());
+  Put("!DOUBLE-.CLI", cardtest::NewCard().Atom(0, 0, {}, "xyzw").Card());
   EXPECT_FALSE(f.Load(stub.c_str(), 0, FALSE));
 }
 
@@ -144,7 +143,7 @@ TEST_F(CardFile, FilesThatAreNoCardGiveTheFormatError) {
   const Bytes good = HappyDay().Card();
   auto withIndexLength = [&](uint32_t length) {
     Bytes b = good;
-    cardtest::PutBE32(b, 8, length);
+    cardbuild::PutBE32(b, 8, length);
     return b;
   };
   Bytes littleEndian = good;
@@ -163,15 +162,15 @@ TEST_F(CardFile, FilesThatAreNoCardGiveTheFormatError) {
       {"index length past the file", withIndexLength(uint32_t(good.size() + 1))},
       {"index length above 65535", withIndexLength(70000)},
       {"index length 4 GB", withIndexLength(0xFFFFFFFF)},
-      {"trailer past the end", cardtest::Container(cardtest::Prefix(64), good, 0xFFFFFF00)},
+      {"trailer past the end", cardbuild::Container(cardtest::Prefix(64), good, 0xFFFFFF00)},
       {"trailer leaves no room for a header",
-       cardtest::Container(cardtest::Prefix(64), good, uint32_t(good.size()))},
-      {"trailer at a non-card", cardtest::Container(cardtest::Prefix(64), good, 10)},
+       cardbuild::Container(cardtest::Prefix(64), good, uint32_t(good.size()))},
+      {"trailer at a non-card", cardbuild::Container(cardtest::Prefix(64), good, 10)},
       {"runnable with a truncated index",
        [&] {
          Bytes card = good;
          card.resize(1100);
-         return cardtest::Container(cardtest::Prefix(64), card);
+         return cardbuild::Container(cardtest::Prefix(64), card);
        }()},
   };
   for (const auto& c : cases) {
@@ -195,10 +194,10 @@ TEST_F(CardFile, FilesThatAreNoCardGiveTheFormatError) {
 }
 
 TEST_F(CardFile, IndexOf65535BytesIsRead) {
-  CardBuilder b;
+  CCardWriter b = cardtest::NewCard();
   b.Atom(0, 3, Bytes(65535 - 1084 - 8, 0x5A), std::nullopt);
   ASSERT_EQ(b.Index().size(), 65535u);
-  std::string path = Put("BIG.EXE", cardtest::Container(cardtest::Prefix(10), b.Card()));
+  std::string path = Put("BIG.EXE", cardbuild::Container(cardtest::Prefix(10), b.Card()));
   CCardFile f;
   ASSERT_TRUE(f.Load(path.c_str(), 0, FALSE)) << f.GetFailureReason();
   EXPECT_EQ(f.GetIndexLength(), 65535u);
@@ -213,7 +212,7 @@ TEST_F(CardFile, IndexOf65535BytesIsRead) {
 
 TEST_F(CardFile, LoadingAgainReleasesTheFirstCard) {
   std::string a = Put("A.ZNA", HappyDay().Card());
-  std::string b = Put("B.ZNA", CardBuilder().Name("B").Atom(0, 0, {}).Card());
+  std::string b = Put("B.ZNA", cardtest::NewCard().Name("B").Atom(0, 0, {}).Card());
   CCardFile f;
   ASSERT_TRUE(f.Load(a.c_str(), 0, FALSE));
   ASSERT_TRUE(f.Load(b.c_str(), 0, FALSE));

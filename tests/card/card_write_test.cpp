@@ -4,7 +4,6 @@
 #include "card/CardBlocks.h"
 #include "card/CardFile.h"
 #include "card/CardLayout.h"
-#include "card_builder.h"
 #include "card_test_files.h"
 
 #include <util/endian.h>
@@ -16,8 +15,8 @@
 
 namespace {
 
-using cardtest::Bytes;
-using cardtest::CardBuilder;
+using cardbuild::Bytes;
+using cardbuild::CCardWriter;
 using CardWrite = cardtest::CardFolder;
 
 struct OpenFile {
@@ -91,8 +90,8 @@ TEST_F(CardWrite, ReadBlockGivesTheBlockOrNothing) {
 TEST_F(CardWrite, RunnableCardRoundTrip) {
   const Bytes player = cardtest::Prefix(3000);
   Put("TEMPLATE.EXE", player);
-  CardBuilder b;
-  b.Name("Round Trip").Background(0, 0);
+  CCardWriter b = cardtest::NewCard();
+  b.Name("Round Trip").Background(cardbuild::CardBlock::Fixed(0, 0));
   b.Atom(0, 7, Bytes(12, 0x01), "pic");
   b.Atom(30, 0, Bytes(4, 0x02), "end");
   b.Atom(60, 3, Bytes(6, 0x03), "");  // after the end of card: keeps its placeholder
@@ -164,7 +163,7 @@ TEST_F(CardWrite, PlainCardHasNoPrefixAndNoTrailer) {
   DWORD P = 99;
   ASSERT_TRUE(WriteCardPrefix(out.h, HFILE_ERROR, &P));
   EXPECT_EQ(P, 0u);
-  const Bytes index = CardBuilder().Atom(0, 0, {}, "").Index();
+  const Bytes index = cardtest::NewCard().Atom(0, 0, {}, "").Index();
   ASSERT_TRUE(WriteIndexPlaceholder(out.h, index.data(), DWORD(index.size())));
   CIndexRewriter rewriter(P);
   ASSERT_TRUE(rewriter.WriteHeader(out.h, index.data()));

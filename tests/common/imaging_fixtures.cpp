@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/kernel/dos_path.h"
+#include "support/temp_files.h"
 
 namespace imaging_test {
 
@@ -107,19 +108,9 @@ Bytes BuildBlock(LONG width, LONG height, WORD bits, DWORD compression, DWORD co
   return b;
 }
 
-ScratchDir::ScratchDir() {
-  std::string tmpl = std::filesystem::temp_directory_path().string() + "/mirabel-imaging-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  const char* made = mkdtemp(buf.data());
-  EXPECT_NE(made, nullptr);
-  m_dir = made ? made : "";
-}
+ScratchDir::ScratchDir() : m_dir(testfiles::MakeTempDir("mirabel-imaging")) {}
 
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
-}
+ScratchDir::~ScratchDir() { testfiles::RemoveTree(m_dir); }
 
 std::string ScratchDir::Dos(const std::string& name) const {
   std::string dos;

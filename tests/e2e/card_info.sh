@@ -4,10 +4,8 @@
 set -u
 prog_dir=$1
 zinnia=$prog_dir/zinnia
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.bash"
 mkdir -p "$work/CARDS"
-fail=0
 
 python3 - "$work" <<'PY'
 import struct, sys
@@ -44,25 +42,8 @@ open(f"{work}/CARDS/HELLO.MAC", "wb").write(b"!*!* a card for a Macintosh\r\n")
 open(f"{work}/little.zna", "wb").write(card("Little", records, version=b"\x01\x00"))
 PY
 
-# check NAME STATUS EXPECTED-STATUS PYTHON-ASSERTIONS < json
-check() {
-  local name=$1 status=$2 want=$3 code=$4 out=$5
-  if [ "$status" -ne "$want" ]; then
-    echo "$name: exit status $status, expected $want"
-    fail=1
-    return
-  fi
-  if ! printf '%s' "$out" | python3 -c "import json, sys
-d = json.load(sys.stdin)
-$code" ; then
-    echo "$name: JSON check failed:"
-    printf '%s\n' "$out"
-    fail=1
-  fi
-}
-
 out=$("$zinnia" info --json "$work/happy.zna"); st=$?
-check plain $st 0 '
+check_json plain $st 0 '
 assert d["container"] == "plain", d["container"]
 assert d["card_file"].endswith("\\happy.zna"), d["card_file"]
 assert d["start"] == 0
@@ -79,27 +60,30 @@ assert [x["step"] for x in a] == [84, 18, 18, 11], a
 assert [x["payload_length"] for x in a] == [70, 5, 5, 3], a
 assert [x["start_ticks"] for x in a] == [0, 60, 120, -30], a
 assert [x["label"] for x in a] == ["Front", "abc", "abcd", ""], a
-assert d["load"] == {"ok": True, "message": None}, d["load"]
+# The text record is too short for a text element: the card would not open.
+assert [e["id"] for e in d["elements"]] == [100, 103], d["elements"]
+assert d["editable"] == [100, 103], d["editable"]
+assert d["load"] == {"ok": False, "message": "This card failed to load.\n Your disk could be full, or you might have an error on you CD or hard disk."}, d["load"]
 ' "$out"
 
 out=$("$zinnia" info --json "$work/happy.exe"); st=$?
-check runnable $st 0 '
+check_json runnable $st 0 '
 assert d["container"] == "runnable" and d["start"] == 256, d
 assert [x["offset"] for x in d["atoms"]] == [1340, 1424, 1442, 1460], d["atoms"]
 ' "$out"
 
 out=$("$zinnia" --drive "C=$work" info --json 'C:\CARDS\HELLO.MAC'); st=$?
-check stub $st 0 '
+check_json stub $st 0 '
 assert d["container"] == "stub", d["container"]
 assert d["card_file"] == "C:\\CARDS\\!DOUBLE-.CLI", d["card_file"]
 assert d["start"] == 700 and d["atoms"][0]["offset"] == 1784, d
 ' "$out"
 
 out=$("$zinnia" --drive "C=$work" info --json 'C:\CARDS\!DOUBLE-.CLI'); st=$?
-check mac $st 0 'assert d["container"] == "mac" and d["start"] == 700, d' "$out"
+check_json mac $st 0 'assert d["container"] == "mac" and d["start"] == 700, d' "$out"
 
 out=$("$zinnia" info --json "$work/little.zna" 2>"$work/err"); st=$?
-check little-endian $st 1 '
+check_json little-endian $st 1 '
 assert d["load"]["ok"] is False
 assert d["load"]["message"] == "This card failed to load.\n Make sure you are trying to load a valid Zinnia File.", d["load"]
 assert d["header"] is None and d["atoms"] == []

@@ -29,7 +29,7 @@ messagebox caption="Error" text="Something failed." buttons=ok answer=ok' "$(gre
 check "modal result" '  STATIC id=120 text="modal=2" rect=47,246,407,259 visible enabled' \
   "$(grep 'id=120' "$work/out.txt")"
 check "last line" "exit code=0" "$(tail -n 1 "$work/out.txt")"
-check "the dialog and its controls" '#32770 id=0 text="Every Control" rect=30,33,430,338 visible enabled
+check "the dialog and its controls" '#32770 id=0 text="Every Control" rect=31,34,429,337 visible enabled
   BUTTON id=104 text="&Actual Size" rect=56,86,161,102 visible enabled
   LISTBOX id=107 text="" rect=194,86,299,166 visible enabled
   COMBOBOX id=108 text="" rect=311,86,416,105 visible enabled

@@ -5,8 +5,7 @@
 set -u
 build=$3
 demo=$build/tests/programs/menu_demo
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.bash"
 
 printf 'key Ctrl+C\ntick 60\nquit\n' >"$work/copy.txt"
 printf 'key Ctrl+V\nquit\n' >"$work/paste.txt"
@@ -25,14 +24,6 @@ kill \$pid 2>/dev/null
 wait \$pid 2>/dev/null
 RUN
 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/run.sh"
-if ! grep -q 'command 301' "$work/copy.out"; then
-  echo "FAIL: the copying program did not run under X: $(cat "$work/copy.out")"
-  exit 1
-fi
-got=$(grep 'paste' "$work/paste.out")
-expected='debug text="paste Hello\nWorld (12 bytes)"'
-if [ "$got" != "$expected" ]; then
-  echo "FAIL: pasted from the desktop: expected '$expected', got '$got'"
-  exit 1
-fi
-exit 0
+check_that "the copying program ran under X: $(cat "$work/copy.out")" grep -q 'command 301' "$work/copy.out"
+check "pasted from the desktop" 'debug text="paste Hello\nWorld (12 bytes)"' "$(grep 'paste' "$work/paste.out")"
+exit $fail

@@ -8,27 +8,7 @@ if ! command -v ffmpeg >/dev/null || ! command -v ffprobe >/dev/null || ! comman
   echo "skipped: ffmpeg, ffprobe or jq is not installed"
   exit 0
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check DESCRIPTION COMMAND...: the command must succeed
-  local what=$1
-  shift
-  if ! "$@"; then
-    echo "FAIL: $what"
-    fail=1
-  fi
-}
-status_is() {  # status_is N DESCRIPTION COMMAND...
-  local want=$1 what=$2
-  shift 2
-  "$@" >/dev/null 2>"$work/stderr"
-  local got=$?
-  if [ "$got" -ne "$want" ]; then
-    echo "FAIL: $what: status $got, expected $want ($(cat "$work/stderr"))"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/lib/common.bash"
 # Frames (each one, in order) and sound (as one stream) as ffmpeg copies them out.
 frames_of() { ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 "$1"; }
 video_bytes() { ffmpeg -nostdin -v error -i "$1" -map 0:v -c copy -f rawvideo - | md5sum; }
@@ -44,66 +24,66 @@ ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=15:dura
 
 # movie info --json: the parameters and every sample in reading order.
 "$zinnia" movie info --json "$work/in.avi" >"$work/in.json"
-check "movie info --json succeeds" test $? -eq 0
-check "movie info --json format and counts" jq -e '
+check_that "movie info --json succeeds" test $? -eq 0
+check_that "movie info --json format and counts" jq -e '
   .format == "avi" and .width == 160 and .height == 120 and .compressor == "cvid" and
   .us_per_frame == 66666 and .bit_depth == 24 and .channels == 1 and .bits_per_sample == 8 and
   .sample_rate == 1445068800 and .frame_count == 30 and
   ([.samples[] | select(.kind == "video")] | length) == 30 and
   ([.samples[] | select(.kind == "sound") | .size] | add) == 44100 and
   .samples[0] == {"kind": "video", "size": .samples[0].size, "key": true}' "$work/in.json" >/dev/null
-check "movie info frame sizes are ffprobe's" \
+check_that "movie info frame sizes are ffprobe's" \
   test "$(jq -r '.samples[] | select(.kind == "video") | .size' "$work/in.json")" = "$(frames_of "$work/in.avi")"
 "$zinnia" movie info "$work/in.avi" >"$work/in.txt"
-check "plain movie info names the format" grep -q "AVI file" "$work/in.txt"
+check_that "plain movie info names the format" grep -q "AVI file" "$work/in.txt"
 
 # --range: the movie atom of a faststart file, at its offset in the file.
 moov_at=$(grep -obUa moov "$work/fast.mov" | head -n 1 | cut -d: -f1)
 moov_at=$((moov_at - 4))
 moov_size=$(od -An -tu1 -j "$moov_at" -N4 "$work/fast.mov" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
 "$zinnia" movie info --json "$work/fast.mov" --range "$moov_at:$moov_size" >"$work/range.json"
-check "movie info --range opens the movie atom alone" jq -e '.format == "quicktime" and .frame_count == 30' "$work/range.json" >/dev/null
+check_that "movie info --range opens the movie atom alone" jq -e '.format == "quicktime" and .frame_count == 30' "$work/range.json" >/dev/null
 status_is 1 "a range the atoms do not fill" "$zinnia" movie info "$work/fast.mov" --range "$moov_at:$((moov_size + 1))"
 
 # AVI -> QuickTime -> AVI keeps every sample; ffprobe reads what the writers wrote.
-check "convert avi to mov" "$zinnia" movie convert "$work/in.avi" "$work/mid.mov" --creation-time 0
-check "ffprobe reads the QuickTime movie" \
+check_that "convert avi to mov" "$zinnia" movie convert "$work/in.avi" "$work/mid.mov" --creation-time 0
+check_that "ffprobe reads the QuickTime movie" \
   test "$(ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height -of csv=p=0 "$work/mid.mov")" = "cinepak,160,120"
-check "the QuickTime movie has every frame" same_frames "$work/in.avi" "$work/mid.mov"
-check "the QuickTime movie has all the sound" same_sound "$work/in.avi" "$work/mid.mov"
+check_that "the QuickTime movie has every frame" same_frames "$work/in.avi" "$work/mid.mov"
+check_that "the QuickTime movie has all the sound" same_sound "$work/in.avi" "$work/mid.mov"
 mvhd=$(grep -obUa mvhd "$work/mid.mov" | head -n 1 | cut -d: -f1)
-check "--creation-time 0 is stored as the movie's creation time" \
+check_that "--creation-time 0 is stored as the movie's creation time" \
   test "$(od -An -tx1 -j $((mvhd + 8)) -N4 "$work/mid.mov" | tr -d ' ')" = "7c254000"
 # Back to AVI in queued mode: RIFF framing keeps every frame exactly as it was.
-check "convert mov to avi" "$zinnia" movie convert "$work/mid.mov" "$work/back.avi" --interleave
-check "the round trip keeps every frame" same_frames "$work/in.avi" "$work/back.avi"
-check "the round trip keeps the sound" same_sound "$work/in.avi" "$work/back.avi"
+check_that "convert mov to avi" "$zinnia" movie convert "$work/mid.mov" "$work/back.avi" --interleave
+check_that "the round trip keeps every frame" same_frames "$work/in.avi" "$work/back.avi"
+check_that "the round trip keeps the sound" same_sound "$work/in.avi" "$work/back.avi"
 "$zinnia" movie info --json "$work/back.avi" >"$work/back.json"
-check "the round trip keeps the frames' sizes and key flags" test \
+check_that "the round trip keeps the frames' sizes and key flags" test \
   "$(jq -c '[.samples[] | select(.kind == "video")]' "$work/in.json")" = \
   "$(jq -c '[.samples[] | select(.kind == "video")]' "$work/back.json")"
 # AVI output is queued unless --direct is given: outside decoders take every frame.
-check "convert mov to avi without a mode" "$zinnia" movie convert "$work/mid.mov" "$work/plain.avi"
-check "the AVI is interleaved: records of frame and sound" env LC_ALL=C grep -qaP 'LIST[\s\S]{4}rec ' "$work/plain.avi"
+check_that "convert mov to avi without a mode" "$zinnia" movie convert "$work/mid.mov" "$work/plain.avi"
+check_that "the AVI is interleaved: records of frame and sound" env LC_ALL=C grep -qaP 'LIST[\s\S]{4}rec ' "$work/plain.avi"
 decoded=$(ffmpeg -nostdin -v error -i "$work/plain.avi" -map 0:v -f framemd5 - 2>"$work/decode.err" | grep -vc '^#')
-check "ffmpeg decodes all 30 frames of the AVI without a complaint ($decoded, $(head -c 300 "$work/decode.err"))" \
+check_that "ffmpeg decodes all 30 frames of the AVI without a complaint ($decoded, $(head -c 300 "$work/decode.err"))" \
   test "$decoded" -eq 30 -a ! -s "$work/decode.err"
 status_is 2 "--interleave with --direct" "$zinnia" movie convert "$work/mid.mov" "$work/x.avi" --interleave --direct
 # In direct mode the AVI writer rounds each frame chunk up to a multiple of 8 bytes.
-check "convert mov to a direct-mode avi" "$zinnia" movie convert "$work/mid.mov" "$work/direct.avi" --direct
-check "the direct-mode AVI keeps the sound" same_sound "$work/in.avi" "$work/direct.avi"
+check_that "convert mov to a direct-mode avi" "$zinnia" movie convert "$work/mid.mov" "$work/direct.avi" --direct
+check_that "the direct-mode AVI keeps the sound" same_sound "$work/in.avi" "$work/direct.avi"
 "$zinnia" movie info --json "$work/direct.avi" >"$work/direct.json"
-check "the direct-mode AVI has each frame, rounded up to 8 bytes" test \
+check_that "the direct-mode AVI has each frame, rounded up to 8 bytes" test \
   "$(jq -c '[.samples[] | select(.kind == "video") | {size: (((.size + 7) / 8 | floor) * 8), key}]' "$work/in.json")" = \
   "$(jq -c '[.samples[] | select(.kind == "video") | {size, key}]' "$work/direct.json")"
 
 # ffmpeg's QuickTime (faststart) into an interleaved AVI, and the sound into WAV.
-check "convert mov to an interleaved avi" "$zinnia" movie convert "$work/fast.mov" "$work/inter.avi" --interleave
-check "the interleaved AVI has every frame" same_frames "$work/fast.mov" "$work/inter.avi"
-check "the interleaved AVI has all the sound" same_sound "$work/fast.mov" "$work/inter.avi"
-check "convert avi to wav" "$zinnia" movie convert "$work/in.avi" "$work/out.wav"
-check "the WAV file holds the sound" same_sound "$work/in.avi" "$work/out.wav"
-check "the WAV file has no video" test -z "$(frames_of "$work/out.wav")"
+check_that "convert mov to an interleaved avi" "$zinnia" movie convert "$work/fast.mov" "$work/inter.avi" --interleave
+check_that "the interleaved AVI has every frame" same_frames "$work/fast.mov" "$work/inter.avi"
+check_that "the interleaved AVI has all the sound" same_sound "$work/fast.mov" "$work/inter.avi"
+check_that "convert avi to wav" "$zinnia" movie convert "$work/in.avi" "$work/out.wav"
+check_that "the WAV file holds the sound" same_sound "$work/in.avi" "$work/out.wav"
+check_that "the WAV file has no video" test -z "$(frames_of "$work/out.wav")"
 
 # Exit statuses.
 status_is 2 "movie without a subcommand" "$zinnia" movie
@@ -117,10 +97,10 @@ head -c 3000 "$work/mid.mov" >"$work/cut3000.mov"
 status_is 1 "movie info of a movie cut before its movie atom" "$zinnia" movie info "$work/cut3000.mov"
 cp "$work/in.avi" "$work/in.copy"
 status_is 1 "convert onto its own input" "$zinnia" movie convert "$work/in.avi" "$work/in.avi"
-check "the refused conversion left its input alone" cmp -s "$work/in.avi" "$work/in.copy"
+check_that "the refused conversion left its input alone" cmp -s "$work/in.avi" "$work/in.copy"
 ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=1 -an -c:v cinepak "$work/silent.avi"
 status_is 1 "convert a movie without sound to WAV" "$zinnia" movie convert "$work/silent.avi" "$work/x.wav"
-check "no WAV file is left behind" test ! -e "$work/x.wav"
+check_that "no WAV file is left behind" test ! -e "$work/x.wav"
 # Damaged movies are refused with the reason; a movie that is only cut short is shown as
 # far as it goes, says "complete": false, and is not converted.
 python3 - "$work" <<'PY'
@@ -156,12 +136,12 @@ refused() {  # refused FILE REASON: movie info and convert say REASON, exit 1, w
   local file=$1 reason=$2
   "$zinnia" movie info --json "$work/$file" >/dev/null 2>"$work/stderr"
   local got=$?
-  check "movie info refuses $file (status $got): $(cat "$work/stderr")" test $got -eq 1
-  check "movie info says why for $file: $(cat "$work/stderr")" grep -qF "$reason" "$work/stderr"
+  check_that "movie info refuses $file (status $got): $(cat "$work/stderr")" test $got -eq 1
+  check_that "movie info says why for $file: $(cat "$work/stderr")" grep -qF "$reason" "$work/stderr"
   "$zinnia" movie convert "$work/$file" "$work/refused.avi" >/dev/null 2>"$work/stderr"
   got=$?
-  check "convert refuses $file (status $got)" test $got -eq 1
-  check "convert of $file leaves no file" test ! -e "$work/refused.avi"
+  check_that "convert refuses $file (status $got)" test $got -eq 1
+  check_that "convert of $file leaves no file" test ! -e "$work/refused.avi"
 }
 refused empty.mov "no movie atom ('moov') in the 0 bytes at 0"
 refused notrack.mov "the movie atom holds no video or sound track"
@@ -170,24 +150,24 @@ refused wide.avi "a frame of 2147483647 x 120 pixels"
 refused huge.avi "a frame of 104857600 bytes is larger than the 64 MB a frame may have"
 # Frames stored top down: the reader takes them, the writers do not, and say so.
 "$zinnia" movie convert "$work/topdown.avi" "$work/topdown.mov" 2>"$work/stderr"
-check "convert of top-down frames is refused (status $?)" test ! -e "$work/topdown.mov"
-check "and the reason is named: $(cat "$work/stderr")" grep -qF "the frames are stored top-down (a negative height), which the writers do not take" "$work/stderr"
+check_that "convert of top-down frames is refused (status $?)" test ! -e "$work/topdown.mov"
+check_that "and the reason is named: $(cat "$work/stderr")" grep -qF "the frames are stored top-down (a negative height), which the writers do not take" "$work/stderr"
 for cut in half.wav past.avi; do
   "$zinnia" movie info --json "$work/$cut" >"$work/cut.json" 2>"$work/stderr"
   got=$?
-  check "movie info shows $cut as far as it goes (status $got): $(cat "$work/stderr")" test $got -eq 0
-  check "$cut is not complete" jq -e '.complete == false' "$work/cut.json" >/dev/null
-  check "stderr says where $cut stops: $(cat "$work/stderr")" grep -q "cut short" "$work/stderr"
+  check_that "movie info shows $cut as far as it goes (status $got): $(cat "$work/stderr")" test $got -eq 0
+  check_that "$cut is not complete" jq -e '.complete == false' "$work/cut.json" >/dev/null
+  check_that "stderr says where $cut stops: $(cat "$work/stderr")" grep -q "cut short" "$work/stderr"
   "$zinnia" movie convert "$work/$cut" "$work/cut.mov" >/dev/null 2>&1
-  check "convert refuses $cut" test $? -eq 1
-  check "convert of $cut leaves no file" test ! -e "$work/cut.mov"
+  check_that "convert refuses $cut" test $? -eq 1
+  check_that "convert of $cut leaves no file" test ! -e "$work/cut.mov"
 done
 "$zinnia" movie info --json "$work/half.wav" 2>/dev/null >"$work/half.json"
-check "the WAV cut in half lists the bytes it has" jq -e '([.samples[].size] | add) == 3000' "$work/half.json" >/dev/null
+check_that "the WAV cut in half lists the bytes it has" jq -e '([.samples[].size] | add) == 3000' "$work/half.json" >/dev/null
 "$zinnia" movie info --json "$work/past.avi" 2>/dev/null >"$work/past.json"
-check "the AVI lists the samples before the one past the end" jq -e '(.samples | length) == 5' "$work/past.json" >/dev/null
+check_that "the AVI lists the samples before the one past the end" jq -e '(.samples | length) == 5' "$work/past.json" >/dev/null
 "$zinnia" movie info "$work/a|b.avi" 2>"$work/stderr"
-check "a path with | is named as such: $(cat "$work/stderr")" grep -q "holds a character a DOS path cannot" "$work/stderr"
+check_that "a path with | is named as such: $(cat "$work/stderr")" grep -q "holds a character a DOS path cannot" "$work/stderr"
 # A full disk, made up by the file layer: the conversion fails, says so, and the file that
 # stood at OUT is still there, with nothing beside it.
 size=$(stat -c %s "$work/mid.mov")
@@ -196,28 +176,28 @@ for fault in write:0 write:$((size / 2)) write:$((size - 8)) close:0; do
   echo "old file" >"$work/full/out.mov"
   MIRABEL_FILE_FAULT=$fault "$zinnia" movie convert "$work/in.avi" "$work/full/out.mov" >/dev/null 2>"$work/stderr"
   status=$?
-  check "a conversion onto a full disk ($fault) fails: status $status" test $status -eq 1
-  check "and says why ($fault): $(cat "$work/stderr")" grep -qE "the disk is full|writing to the disk failed" "$work/stderr"
-  check "the old file stays ($fault)" test "$(cat "$work/full/out.mov")" = "old file"
-  check "nothing is left beside it ($fault)" test "$(ls "$work/full")" = "out.mov"
+  check_that "a conversion onto a full disk ($fault) fails: status $status" test $status -eq 1
+  check_that "and says why ($fault): $(cat "$work/stderr")" grep -qE "the disk is full|writing to the disk failed" "$work/stderr"
+  check_that "the old file stays ($fault)" test "$(cat "$work/full/out.mov")" = "old file"
+  check_that "nothing is left beside it ($fault)" test "$(ls "$work/full")" = "out.mov"
   rm -rf "$work/full"
 done
 # Outputs that cannot be written say what is wrong.
 mkdir "$work/adir.avi"
 "$zinnia" movie convert "$work/in.avi" "$work/adir.avi" 2>"$work/stderr"
-check "an output that is a folder: $(cat "$work/stderr")" grep -q "it is a folder" "$work/stderr"
+check_that "an output that is a folder: $(cat "$work/stderr")" grep -q "it is a folder" "$work/stderr"
 "$zinnia" movie convert "$work/in.avi" "$work/nosuch/out.avi" 2>"$work/stderr"
-check "an output in a missing folder: $(cat "$work/stderr")" grep -q "folder it would go into does not exist" "$work/stderr"
+check_that "an output in a missing folder: $(cat "$work/stderr")" grep -q "folder it would go into does not exist" "$work/stderr"
 # A real full disk where the test may mount a small tmpfs (as root).
 mkdir "$work/tmpfs"
 if mount -t tmpfs -o size=100k tmpfs "$work/tmpfs" 2>/dev/null; then
   echo "old file" >"$work/tmpfs/out.mov"
   "$zinnia" movie convert "$work/in.avi" "$work/tmpfs/out.mov" >/dev/null 2>"$work/stderr"
   status=$?
-  check "a conversion onto a full tmpfs fails: status $status, $(cat "$work/stderr")" \
+  check_that "a conversion onto a full tmpfs fails: status $status, $(cat "$work/stderr")" \
     test $status -eq 1 -a "$(grep -c "the disk is full" "$work/stderr")" -eq 1
-  check "the old file on the tmpfs stays" test "$(cat "$work/tmpfs/out.mov")" = "old file"
-  check "nothing is left beside it on the tmpfs" test "$(ls "$work/tmpfs")" = "out.mov"
+  check_that "the old file on the tmpfs stays" test "$(cat "$work/tmpfs/out.mov")" = "old file"
+  check_that "nothing is left beside it on the tmpfs" test "$(ls "$work/tmpfs")" = "out.mov"
   umount "$work/tmpfs"
 fi
 exit $fail

@@ -3,16 +3,12 @@
 # status 2.
 set -u
 prog_dir=$1
-fail=0
+. "$(dirname "$0")/lib/common.bash"
 for p in mirabel.exe template.exe zinnia; do
   err=$("$prog_dir/$p" --screen nonsense 2>&1 >/dev/null)
-  status=$?
-  lines=$(printf '%s\n' "$err" | wc -l)
-  if [ "$status" -ne 2 ] || [ "$lines" -ne 1 ]; then
-    echo "$p: status $status, stderr: $err"
-    fail=1
-  fi
+  check "$p --screen nonsense: status" 2 "$?"
+  check "$p --screen nonsense: lines on standard error ($err)" 1 "$(printf '%s\n' "$err" | wc -l)"
 done
-"$prog_dir/zinnia" >/dev/null 2>&1; [ $? -eq 2 ] || { echo "zinnia without a command must be a usage error"; fail=1; }
-"$prog_dir/zinnia" frobnicate >/dev/null 2>&1; [ $? -eq 2 ] || { echo "zinnia frobnicate must be a usage error"; fail=1; }
+status_is 2 "zinnia without a command is a usage error" "$prog_dir/zinnia"
+status_is 2 "zinnia frobnicate is a usage error" "$prog_dir/zinnia" frobnicate
 exit $fail

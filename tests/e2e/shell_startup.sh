@@ -4,30 +4,26 @@
 # line, the CD prompt, the start-up failure, the running marker, a second instance,
 # and Alt+X through the accelerators.
 #
-# The rack reports the program folder and start-up file it was given on a debug line.
+# The program folder shows in the rack's "&Cards" menu, whose one category is named
+# after its folder; a start-up card that exists is handed to the card editor (which
+# speaks up when it cannot open it) and the rack comes back.
 set -u
 prog_dir=$1
-work=$(mktemp -d)
+. "$(dirname "$0")/lib/common.bash"
 first_pid=
-cleanup() {
-  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL: %s\n  expected: %s\n  got:      %s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+on_exit '[ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null'
 export MIRABEL_LOCK_DIR=$work/locks
 
-# A program folder: the program, and a CATEGORY folder with one category.
-program_folder() {  # DIR
+# A program folder: the program, and a CATEGORY folder with one category named NAME.
+program_folder() {  # DIR NAME
   mkdir -p "$1/CATEGORY/one"
+  printf '%s\r\n' "$2" >"$1/CATEGORY/one/catname.txt"
   ln -sf "$prog_dir/mirabel.exe" "$1/mirabel.exe"
 }
+# The category pop-ups of the menu bar in $out.
+categories() { grep '^  popup text=' <<<"$out" | sed 's/^ *popup text="\([^"]*\)".*/\1/'; }
+# Whether the run tried to open a start-up card: the card editor said why it could not.
+opened_card() { grep -cE '^(debug text="card editor|messagebox)' <<<"$out"; }
 
 # run NAME CWD PROFILE-TEXT SCRIPT-TEXT [PROGRAM ARGUMENTS...]: runs mirabel.exe
 # headless with C: = $work/c, D: = $work/d and T: = $work/t; sets $out and $status.
@@ -47,24 +43,33 @@ failed_box='messagebox caption="ERROR" text="Vandor Zinnias failed to load.  Ple
 cd_box='messagebox caption="ERROR" text="Please put your Zinnias CD in your CD-ROM Drive" buttons=okcancel'
 
 # ---- The program folder and the start-up file ----------------------------------------
-program_folder "$work/c"
-run root "$work/c" "" "" CARD.ZNA -X
-check "started from C:\\" 'debug text="rack: program folder C:\, start-up file CARD.ZNA\n"
-exit code=0' "$out"
+program_folder "$work/c" "Root"
+printf 'not a card\n' >"$work/c/CARD.ZNA"
+run root "$work/c" "" 'menu
+' CARD.ZNA -X
+check "started from C:\\: its categories" "Root" "$(categories)"
+check "started from C:\\: the first word opens" 1 "$(opened_card)"
+check "started from C:\\: the rack comes back" 1 "$(grep -c '^popup text="&Cards"' <<<"$out")"
+check "started from C:\\: exit" "exit code=0" "$(tail -n 1 <<<"$out")"
 check "started from C:\\: status" 0 "$status"
 
-program_folder "$work/c/CARDS"
-run cards "$work/c/CARDS" "" ""
-check "started from C:\\CARDS" 'debug text="rack: program folder C:\CARDS\, start-up file \n"
-exit code=0' "$out"
+run nofile "$work/c" "" 'menu
+' NOSUCH.ZNA
+check "a start-up card that does not exist is ignored" 0 "$(opened_card)"
 
-program_folder "$work/d/MIRABEL"
+program_folder "$work/c/CARDS" "Cards folder"
+run cards "$work/c/CARDS" "" 'menu
+'
+check "started from C:\\CARDS" "Cards folder" "$(categories)"
+
+program_folder "$work/d/MIRABEL" "Mirabel folder"
 mirabel_ini='[Vandor Mirabel]
 CardPath=D:\MIRABEL
 '
-run cardpath "$work/c" "$mirabel_ini" "" CARD.ZNA -X
-check "CardPath D:\\MIRABEL: the command line is not used" 'debug text="rack: program folder D:\MIRABEL\, start-up file \n"
-exit code=0' "$out"
+run cardpath "$work/c" "$mirabel_ini" 'menu
+' CARD.ZNA -X
+check "CardPath D:\\MIRABEL" "Mirabel folder" "$(categories)"
+check "CardPath D:\\MIRABEL: the command line is not used" 0 "$(opened_card)"
 
 rm "$work/d/MIRABEL/mirabel.exe"
 run noprogram "$work/c" "$mirabel_ini" ""
@@ -77,11 +82,10 @@ mkdir -p "$work/c/EMPTY/CATEGORY"
 ln -s "$prog_dir/mirabel.exe" "$work/c/EMPTY/mirabel.exe"
 touch "$work/c/EMPTY/CATEGORY/afile"
 run nocategory "$work/c/EMPTY" "" ""
-check "no category folder" 'debug text="rack: program folder C:\EMPTY\, start-up file \n"
-'"$failed_box"'
-exit code=-1' "$out"
+check "no category folder" "$failed_box
+exit code=-1" "$out"
 check "no category folder: status" 255 "$status"
-check "no category folder: standard error" "" "$(grep -v '^rack: ' "$work/nocategory.err")"
+check "no category folder: standard error" "" "$(cat "$work/nocategory.err")"
 
 # ---- The CD prompt -----------------------------------------------------------------------
 cd_ini='[Vandor Mirabel]
@@ -97,17 +101,25 @@ $cd_box answer=ok
 $cd_box answer=cancel
 exit code=0" "$out"
 check "CD prompt: status" 0 "$status"
-# Unanswered, the prompt takes its default (OK) every time: the run is stopped, not hung.
-run cdloop "$work/c" "$cd_ini" ''
+# Unanswered, the prompt takes its default (OK) every time: the run is stopped, not
+# hung, and ends as any run ends: its exit line, and no private temporary drive left.
+mkdir -p "$work/tmp"
+printf '%s' "$cd_ini" >"$work/cdloop.ini"
+: >"$work/cdloop.script"
+out=$(cd "$work/c" && TMPDIR="$work/tmp" "$prog_dir/mirabel.exe" --headless --script "$work/cdloop.script" \
+  --profile "$work/cdloop.ini" --drive C="$work/c" --drive D="$work/d" 2>"$work/cdloop.err")
+status=$?
 check "CD prompt without answers: status" 1 "$status"
 check "CD prompt without answers: why" 1 "$(grep -c 'keeps coming back' "$work/cdloop.err")"
+check "CD prompt without answers: boxes shown" 1000 "$(grep -c '^messagebox ' <<<"$out")"
+check "CD prompt without answers: the exit line" "exit code=1" "$(tail -n 1 <<<"$out")"
+check "CD prompt without answers: temporary drive removed" "" "$(ls -A "$work/tmp")"
 
 # ---- Alt+X ends the program; the commands after it are not run ----------------------
 run altx "$work/c" "" 'key Alt+X
 windows
 '
-check "Alt+X" 'debug text="rack: program folder C:\, start-up file \n"
-exit code=0' "$out"
+check "Alt+X" "exit code=0" "$out"
 
 # ---- The running marker and a second instance --------------------------------------
 mkfifo "$work/fifo"
@@ -135,8 +147,7 @@ exec 3>&-
 wait "$first_pid"
 check "first instance: status" 0 "$?"
 first_pid=
-check "first instance: output" 'debug text="rack: program folder C:\, start-up file \n"
-exit code=0' "$(cat "$work/first.out")"
+check "first instance: output" "exit code=0" "$(cat "$work/first.out")"
 check "running marker gone after exit" "no" "$([ -e "$work/t/__ACTIVE.VMR" ] && echo yes || echo no)"
 
 exit $fail

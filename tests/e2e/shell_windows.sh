@@ -64,10 +64,16 @@ offset=$(((bl + br) / 2 - (left + right) / 2))
 check "button centred under the picture" yes "$([ "${offset#-}" -le 1 ] && echo yes || echo no)"
 check "button 13 pixels under the picture" yes "$([ $((bt - top)) -gt 213 ] && [ $((bt - top)) -lt 245 ] && echo yes || echo no)"
 check "after Enter only the rack is left" "RackClass
-exit code=0" "$(tail -n 2 <<<"$out" | cut -d' ' -f1,2 | sed 's/ id=0//')"
+exit code=0" "$(grep -v '^ ' <<<"$out" | tail -n 2 | cut -d' ' -f1,2 | sed 's/ id=0//')"
 
 # The picture: the box's client area starts with it (a point well inside is blue).
 check "picture inside the box" 0080ff "$(pixel "$work/about.png" $((left + 100)) $((top + 100)))"
+# A dialog frame is its whole edge: the picture's first and last columns show.
+check "box as wide as the picture and two dialog frames" 328 "$width"
+check "the picture's first column" 0080ff "$(pixel "$work/about.png" $((left + 4)) $((top + 100)))"
+check "the picture's last column" 0080ff "$(pixel "$work/about.png" $((left + 4 + 319)) $((top + 100)))"
+check "the frame beside it" no \
+  "$([ "$(pixel "$work/about.png" $((left + 3)) $((top + 100)))" = 0080ff ] && echo yes || echo no)"
 check "below the picture: no picture" no \
   "$([ "$(pixel "$work/about.png" $((left + 100)) $((bt - 3)))" = 0080ff ] && echo yes || echo no)"
 

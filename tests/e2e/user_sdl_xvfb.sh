@@ -5,8 +5,7 @@
 set -u
 build=$3
 demo=$build/tests/programs/user_demo
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.bash"
 
 # The same steps both ways; in the X server time is real, and the long tick leaves
 # time to take the picture once the window tree line shows the script got there.
@@ -19,10 +18,8 @@ STEPS
 { cat "$work/steps.txt"; echo "windows"; echo "tick 40"; echo "quit"; } >"$work/sdl.txt"
 
 (cd "$work" && "$demo" --headless --screen 640x480 --script "$work/headless.txt") >/dev/null 2>&1
-if [ ! -s "$work/headless.png" ]; then
-  echo "FAIL: no headless screenshot"
-  exit 1
-fi
+check_that "a headless screenshot" test -s "$work/headless.png"
+[ "$fail" -eq 0 ] || exit 1
 
 cat >"$work/run.sh" <<RUN
 #!/usr/bin/env bash
@@ -40,24 +37,13 @@ echo "status \$?" >"$work/status.txt"
 RUN
 # The X server's screen is the program's screen, so the centred window fills it.
 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/run.sh"
-fail=0
-if [ "$(cat "$work/status.txt" 2>/dev/null)" != "status 3" ]; then
-  echo "FAIL: the program under X: $(cat "$work/status.txt" 2>/dev/null), stderr: $(cat "$work/err.txt")"
-  fail=1
-fi
-if ! grep -q '^DemoMain' "$work/out.txt"; then
-  echo "FAIL: the script did not run under X"
-  exit 1
-fi
-if [ ! -s "$work/x.png" ]; then
-  echo "FAIL: no picture of the X screen"
-  exit 1
-fi
+check "the program under X (stderr: $(cat "$work/err.txt"))" "status 3" "$(cat "$work/status.txt" 2>/dev/null)"
+check_that "the script ran under X" grep -q '^DemoMain' "$work/out.txt"
+check_that "a picture of the X screen" test -s "$work/x.png"
+[ "$fail" -eq 0 ] || exit 1
 # The whole screen, and the main window's client area on its own.
-all=$(compare -metric AE "$work/x.png" "$work/headless.png" null: 2>&1)
-client=$(compare -metric AE -extract 390x271+45+54 "$work/x.png" "$work/headless.png" null: 2>&1)
-if [ "$all" != "0" ] || [ "$client" != "0" ]; then
-  echo "FAIL: pixels differ between X and headless: screen $all, client area $client"
-  fail=1
-fi
+check "pixels differing between X and headless, whole screen" 0 \
+  "$(compare -metric AE "$work/x.png" "$work/headless.png" null: 2>&1)"
+check "pixels differing between X and headless, client area" 0 \
+  "$(compare -metric AE -extract 390x271+45+54 "$work/x.png" "$work/headless.png" null: 2>&1)"
 exit $fail

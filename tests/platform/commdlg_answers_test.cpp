@@ -61,6 +61,13 @@ TEST_F(CommdlgAnswers, AnswersBecomeTheChoice) {
       {"no prompt without the flag", true, kCards, 2, 0, {{Kind::Save, "D:\\OLD.MAC"}}, 0, {"no"}, TRUE,
        "D:\\OLD.MAC", 2},
       {"a bad name", false, kPictures, 1, 0, {{Kind::Open, "C:\\PICS\\A|B.BMP"}}, 0, {}, FALSE, "", 1},
+      // The script is UTF-8, the record's path Windows-1252.
+      {"a DOS path with an accent", false, kPictures, 1, 0, {{Kind::Open, "C:\\PICS\\CAF\xC3\x89.BMP"}}, 0,
+       {}, TRUE, "C:\\PICS\\CAF\xC9.BMP", 1},
+      {"a host path with an accent", false, kPictures, 1, 0, {{Kind::Open, root_ + "/c/pics/F\xC3\xAAte.bmp"}},
+       0, {}, TRUE, "C:\\pics\\F\xEAte.bmp", 1},
+      {"a name with no Windows-1252 form", false, kPictures, 1, 0, {{Kind::Open, "C:\\PICS\\\xE6\x97\xA5.BMP"}},
+       0, {}, FALSE, "", 1},
   };
   for (const Case& c : cases) {
     platform::user::ClearAnswers();

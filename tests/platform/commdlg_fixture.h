@@ -37,7 +37,6 @@ class CommdlgTest : public menutest::MenuTest {
     o.headless = true;
     std::string error;
     ASSERT_TRUE(platform::InitializeKernel(o, error)) << error;
-    platform::user::ClearAnswers();
     owner_ = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480);
     Handlers()[owner_] = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
       if (msg == WM_DESTROY) PostQuitMessage(0);
@@ -45,8 +44,6 @@ class CommdlgTest : public menutest::MenuTest {
     };
   }
   void TearDown() override {
-    platform::user::SetUnattended(false);
-    platform::user::ClearAnswers();
     MenuTest::TearDown();
     platform::ShutdownKernel();
     cwd_.reset();

@@ -2,19 +2,42 @@
 // ways it is modal.
 #include "dialog_test_fixture.h"
 
+#include "platform/kernel/script_events.h"
 #include "platform/user/script_answers.h"
 #include "platform/user/windowing.h"
 
 namespace dlgtest {
 namespace {
 
-class MessageBoxes : public DialogTest {
- protected:
-  void TearDown() override {
-    platform::user::SetUnattended(false);
-    DialogTest::TearDown();
-  }
+class MessageBoxes : public DialogTest {};
+
+struct RunStopped {
+  int status;
 };
+
+// A prompt that comes back unanswered again and again ends the run through the run's
+// own ending (which the program's entry installs), with status 1; an answer in
+// between starts the count again.
+TEST_F(MessageBoxes, AnUnattendedPromptThatKeepsComingBackStopsTheRun) {
+  platform::user::SetUnattended(true);
+  platform::script::SetRunEnding([](int status) { throw RunStopped{status}; });
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 999; ++i) ASSERT_EQ(MessageBox(nullptr, "again?", "CD", MB_OKCANCEL), IDOK);
+  platform::user::QueueMessageAnswer("ok");
+  EXPECT_EQ(MessageBox(nullptr, "again?", "CD", MB_OKCANCEL), IDOK);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(MessageBox(nullptr, "again?", "CD", MB_OKCANCEL), IDOK);
+  int status = -1;
+  try {
+    MessageBox(nullptr, "again?", "CD", MB_OKCANCEL);
+  } catch (const RunStopped& s) {
+    status = s.status;
+  }
+  platform::script::SetRunEnding(nullptr);
+  const std::string why = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(why.find("message box \"CD\" keeps coming back"), std::string::npos) << why;
+  EXPECT_EQ(FindWindow(WC_DIALOG, nullptr), nullptr) << "no box is left";
+}
 
 TEST_F(MessageBoxes, UnderAScriptTheQueuedAnswerOrTheDefaultButtonComesAtOnce) {
   platform::user::SetUnattended(true);

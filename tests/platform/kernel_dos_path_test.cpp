@@ -340,3 +340,45 @@ TEST_F(DosPathTest, ChildrenGetTheMapAndKeepTheirParentsTemporaryFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Host names are UTF-8, DOS names Windows-1252: a name with accents reads, lists and
+// is made under its code-page spelling; a host name with no such spelling is left out
+// of listings and has no DOS path.
+TEST_F(DosPathTest, HostNamesAreUtf8AndDosNamesWindows1252) {
+  Start();
+  MakeDir(root_ + "/c/F\xC3\xAAte");                // "Fête"
+  WriteFile(root_ + "/c/F\xC3\xAAte/Caf\xC3\xA9.ZNA", "card");  // "Café.ZNA"
+  WriteFile(root_ + "/c/F\xC3\xAAte/\xE6\x97\xA5.ZNA", "card");  // a CJK name: no 1252 form
+  WriteFile(root_ + "/c/F\xC3\xAAte/bad\xFF.ZNA", "card");       // no UTF-8 at all
+  WriteFile(root_ + "/c/F\xC3\xAAte/\xE2\x82\xAC.ZNA", "card");  // "€.ZNA": 0x80 in 1252
+
+  platform::dos::HostFile f;
+  ASSERT_EQ(platform::dos::DosToHost("C:\\F\xEAte\\caf\xE9.zna", f), PathError::None);
+  EXPECT_TRUE(f.exists);
+  EXPECT_EQ(f.path, root_ + "/c/F\xC3\xAAte/Caf\xC3\xA9.ZNA");
+  // A new file gets the UTF-8 spelling of its name.
+  ASSERT_EQ(platform::dos::DosToHost("C:\\F\xEAte\\No\xEBl.txt", f), PathError::None);
+  EXPECT_FALSE(f.exists);
+  EXPECT_EQ(f.path, root_ + "/c/F\xC3\xAAte/No\xC3\xABl.txt");
+
+  std::vector<std::string> names;
+  DOSFINDDATA fd;
+  for (UINT rc = DosFindFirst("C:\\F\xEAte\\*.ZNA", 0, &fd); rc == 0; rc = DosFindNext(&fd))
+    names.push_back(fd.name);
+  DosFindClose(&fd);
+  EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9.ZNA", "\x80.ZNA"}));
+
+  std::string dos;
+  ASSERT_TRUE(platform::dos::HostToDos(root_ + "/c/F\xC3\xAAte/Caf\xC3\xA9.ZNA", dos));
+  EXPECT_EQ(dos, "C:\\F\xEAte\\Caf\xE9.ZNA");
+  EXPECT_FALSE(platform::dos::HostToDos(root_ + "/c/F\xC3\xAAte/\xE6\x97\xA5.ZNA", dos));
+  EXPECT_FALSE(platform::dos::HostToDos(root_ + "/c/F\xC3\xAAte/bad\xFF.ZNA", dos));
+
+  // The working directory in an accented folder is the current folder in its DOS form.
+  kerneltest::ScopedCwd in(root_ + "/c/F\xC3\xAAte");
+  EXPECT_EQ(platform::dos::CurrentFolder('C'), "\\F\xEAte");
+}
+
+}  // namespace

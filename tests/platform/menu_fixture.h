@@ -1,4 +1,4 @@
-// Menus under test: the window manager fixture, menus forgotten between tests, a
+// Menus under test: the window manager fixture (menus end with its session), a
 // script run in-process through the headless host, and the screen places of menu
 // entries worked out from the same layout the platform draws with.
 #pragma once
@@ -23,14 +23,9 @@ using usertest::Logged;
 
 class MenuTest : public usertest::UserTest {
  protected:
-  void SetUp() override {
-    UserTest::SetUp();
-    platform::user::menus::DestroyAll();
-  }
   void TearDown() override {
     host_.reset();
     UserTest::TearDown();
-    platform::user::menus::DestroyAll();
   }
 
   // Runs the script against the program's windows until the program ends; what the

@@ -47,7 +47,6 @@ class UserTest : public ::testing::Test {
 
   void TearDown() override {
     platform::user::SetHost(nullptr);
-    platform::user::SetUnattended(false);
     platform::user::ShutdownWindowing();
     Handlers().clear();
     platform::clock::UseVirtualTime(false);

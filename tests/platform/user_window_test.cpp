@@ -92,9 +92,13 @@ TEST_F(UserWindows, FrameMetricsFollowTheStyle) {
       {"border", WS_POPUP | WS_BORDER, 0, 1, 1},
       {"caption", WS_POPUP | WS_CAPTION, 0, 1, caption},
       {"overlapped window", WS_OVERLAPPEDWINDOW, 0, frame + 1, frame + caption},
+      {"thick frame without WS_BORDER", WS_POPUP | WS_THICKFRAME, 0, frame + 1, frame + 1},
       {"dialog frame", WS_POPUP | WS_DLGFRAME, 0, dlg, dlg},
-      // A dialog with a caption: the frame and one border line beside, the caption above.
-      {"modal dialog", WS_POPUP | WS_CAPTION, WS_EX_DLGMODALFRAME, dlg + 1, dlg + caption},
+      // A dialog frame holds its own lines: no border line beside it, the caption above
+      // sharing the frame's inner line.
+      {"modal dialog", WS_POPUP | WS_CAPTION, WS_EX_DLGMODALFRAME, dlg, dlg + caption - 1},
+      {"modal frame over a sizing frame", WS_OVERLAPPEDWINDOW, WS_EX_DLGMODALFRAME, dlg,
+       dlg + caption - 1},
   };
   for (const Case& c : cases) {
     HWND w = Top(c.style, 100, 100, 200, 150, "Logged", c.exStyle);

@@ -26,13 +26,15 @@ inline void RemoveTree(const std::string& path) {
   if (!path.empty() && path != "/") nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// A new empty folder under /tmp, by its real path.
+// A new empty folder under /tmp, by its real path; empty (and the test failed) when
+// none could be made, so that removing it afterwards removes nothing.
 inline std::string MakeTempDir(const char* prefix = "mirabeltest") {
   std::string templ = std::string("/tmp/") + prefix + "-XXXXXX";
   char* made = mkdtemp(templ.data());
-  EXPECT_NE(made, nullptr);
+  EXPECT_NE(made, nullptr) << templ;
+  if (!made) return std::string();
   char real[PATH_MAX];
-  return realpath(made ? made : "/tmp", real) ? real : "/tmp";
+  return realpath(made, real) ? std::string(real) : std::string(made);
 }
 
 inline void WriteFile(const std::string& path, const std::string& content) {

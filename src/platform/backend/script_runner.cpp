@@ -210,9 +210,7 @@ ScriptRunner::Step ScriptRunner::StepQuit() {
     case QuitStage::QuitPosted:
       if (++idleAfterQuit_ >= kIdleTurnsAfterQuit) {
         std::fprintf(stderr, "%s: the program did not end when told to quit\n", program_.c_str());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(1);
+        script::StopRun(1);
       }
       PostQuitMessage(0);  // a nested loop may have eaten it
       return Step{true, {}};

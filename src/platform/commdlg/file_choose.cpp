@@ -89,7 +89,11 @@ Choice TakeAnswers(const Request& r) {
     const std::string& given = answer->path;
     const bool dosForm = given.find('\\') != std::string::npos ||
                          (given.size() >= 2 && given[1] == ':');
-    bool ok = dosForm ? Combine(r.folder, given, full) : dos::HostToDos(given, full);
+    // The script is UTF-8: a DOS path in it becomes the code page's text, a host path
+    // the DOS path of that file.
+    std::string dosGiven;
+    bool ok = dosForm ? dos::DosNameOf(given, dosGiven) && Combine(r.folder, dosGiven, full)
+                      : dos::HostToDos(given, full);
     if (ok && !dosForm) ok = Combine(r.folder, full, full);
     if (!ok || HasWildcards(full)) {
       Ask(r.owner, r, given + "\nThis filename is not valid.", MB_OK);

@@ -2,6 +2,7 @@
 // brushes made from packed DIBs.
 #include "platform/gdi/dib.h"
 
+#include <util/endian.h>
 #include <win16/kernel.h>
 
 #include "platform/gdi/dc.h"
@@ -307,7 +308,7 @@ HBRUSH WINAPI CreateDIBPatternBrush(HGLOBAL hglbDIBPacked, UINT fnColorSpec) {
     if (indices) {
       for (int i = 0; i < f.colorCount; ++i) {
         const uint8_t* e = f.colorTable + size_t(i) * 2;
-        lut[size_t(i)] = uint32_t(e[0] | (e[1] << 8));
+        lut[size_t(i)] = endian::ReadLE16(e);  // a palette index per entry
       }
     } else {
       lut = DibColors(f, fnColorSpec, nullptr);

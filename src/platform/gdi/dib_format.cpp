@@ -3,6 +3,8 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/palette.h"
 
+#include <util/endian.h>
+
 #include <bit>
 #include <cstring>
 
@@ -10,10 +12,9 @@ namespace platform::gdi {
 
 namespace {
 
-uint16_t Word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Dword(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+// DIB headers and 16-bit pixels are little-endian at any alignment.
+uint16_t Word(const uint8_t* p) { return endian::ReadLE16(p); }
+uint32_t Dword(const uint8_t* p) { return endian::ReadLE32(p); }
 
 void Decode1(const uint8_t* row, int x0, int n, const uint32_t* lut, uint32_t* out) {
   for (int i = 0; i < n; ++i) {

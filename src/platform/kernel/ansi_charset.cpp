@@ -82,4 +82,17 @@ std::string AnsiToUtf8(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> Utf8ToAnsi(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const std::optional<char32_t> cp = NextUtf8(text, pos);
+    if (!cp) return std::nullopt;
+    const std::optional<BYTE> ch = AnsiOfUnicode(*cp);
+    if (!ch) return std::nullopt;
+    out += char(*ch);
+  }
+  return out;
+}
+
 }  // namespace platform::ansi

@@ -26,5 +26,8 @@ std::optional<char32_t> NextUtf8(std::string_view text, size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
 // Text in the code page as UTF-8.
 std::string AnsiToUtf8(std::string_view text);
+// UTF-8 text in the code page; nullopt when it is no UTF-8 or holds a character the
+// code page has not.
+std::optional<std::string> Utf8ToAnsi(std::string_view text);
 
 }  // namespace platform::ansi

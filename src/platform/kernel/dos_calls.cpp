@@ -138,11 +138,14 @@ UINT WINAPI DosFindFirst(LPCSTR lpPattern, UINT uAttrib, DOSFINDDATA FAR* lpFind
   if (!dir) return DOSERR_PATH_NOT_FOUND;
   bool atRoot = path.parts.empty();
   while (dirent* d = readdir(dir.get())) {
-    std::string name = d->d_name;
+    const std::string hostName = d->d_name;
+    // The entry's name in the code page; a name without one is left out.
+    std::string name;
+    if (!DosNameOf(hostName, name)) continue;
     bool dotEntry = name == "." || name == "..";
     if (dotEntry ? atRoot : !IsShortName(name)) continue;
     if (!MatchesPattern(pattern, name)) continue;
-    std::string host = folder.path + (folder.path == "/" ? "" : "/") + name;
+    std::string host = folder.path + (folder.path == "/" ? "" : "/") + hostName;
     struct stat st;
     if (stat(host.c_str(), &st) != 0 || !IsFileOrFolder(st)) continue;  // links to nothing, devices
     UINT attrib = dotEntry ? ATTR_DIRECTORY : AttributesOf(host);

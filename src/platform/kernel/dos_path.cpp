@@ -1,5 +1,6 @@
 #include "dos_path.h"
 
+#include "ansi_charset.h"
 #include "drive_map.h"
 
 #include <win16/kernel.h>
@@ -8,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace platform::dos {
 namespace {
@@ -93,9 +96,29 @@ PathError AddComponents(std::string_view text, std::vector<std::string>& parts,
 
 }  // namespace
 
-std::string FindEntry(const std::string& dir, const std::string& part) {
+std::string HostNameOf(std::string_view dosName) { return ansi::AnsiToUtf8(dosName); }
+
+bool DosNameOf(std::string_view hostName, std::string& dosName) {
+  std::optional<std::string> ansi = ansi::Utf8ToAnsi(hostName);
+  if (!ansi) return false;
+  dosName = std::move(*ansi);
+  return true;
+}
+
+namespace {
+
+// FindEntry, also telling whether the entry is a folder (links followed), with one
+// stat of the entry in the common case of an exact match.
+std::string FindEntryOf(const std::string& dir, const std::string& dosPart, bool& isFolder) {
+  const std::string part = HostNameOf(dosPart);
   struct stat st;
-  if (lstat(Join(dir, part).c_str(), &st) == 0) return part;
+  isFolder = false;
+  const std::string exact = Join(dir, part);
+  if (stat(exact.c_str(), &st) == 0) {
+    isFolder = S_ISDIR(st.st_mode);
+    return part;
+  }
+  if (lstat(exact.c_str(), &st) == 0) return part;  // a link to nothing
   std::unique_ptr<DIR, DirCloser> d(opendir(dir.c_str()));
   if (!d) return "";
   std::string best;
@@ -104,7 +127,15 @@ std::string FindEntry(const std::string& dir, const std::string& part) {
     if (name == "." || name == "..") continue;
     if (SameName(name, part) && (best.empty() || name < best)) best = std::string(name);
   }
+  if (!best.empty()) isFolder = IsFolder(Join(dir, best));
   return best;
+}
+
+}  // namespace
+
+std::string FindEntry(const std::string& dir, const std::string& dosPart) {
+  bool isFolder;
+  return FindEntryOf(dir, dosPart, isFolder);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -182,21 +213,22 @@ PathError Resolve(const DosPath& path, HostFile& out) {
   }
   for (size_t i = 0; i < path.parts.size(); ++i) {
     bool last = i + 1 == path.parts.size();
-    std::string found = FindEntry(dir, path.parts[i]);
+    bool isFolder = false;
+    std::string found = FindEntryOf(dir, path.parts[i], isFolder);
     if (found.empty()) {
       if (!last) return PathError::PathNotFound;
-      out.path = Join(dir, path.parts[i]);
+      out.path = Join(dir, HostNameOf(path.parts[i]));
       return PathError::None;
     }
     std::string full = Join(dir, found);
     if (!last) {
-      if (!IsFolder(full)) return PathError::PathNotFound;
+      if (!isFolder) return PathError::PathNotFound;
       dir = full;
       continue;
     }
     out.path = full;
     out.exists = true;
-    out.isFolder = IsFolder(full);
+    out.isFolder = isFolder;
   }
   return PathError::None;
 }
@@ -249,14 +281,18 @@ bool HostToDos(std::string_view hostPath, std::string& dosPath) {
   std::string out;
   out += letter;
   out += ":\\";
-  for (size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (c == '/') {
-      out += '\\';
-      continue;
+  // Component by component: each host name in the code page, every byte of it one a
+  // DOS name can hold.
+  for (size_t start = 0; start <= rest.size() && !rest.empty();) {
+    const size_t slash = std::min(rest.find('/', start), rest.size());
+    std::string name;
+    if (!DosNameOf(std::string_view(rest).substr(start, slash - start), name)) return false;
+    for (char c : name) {
+      if (!IsNameChar((unsigned char)c, false)) return false;
     }
-    if (!IsNameChar((unsigned char)c, false)) return false;
-    out += c;
+    if (start > 0) out += '\\';
+    out += name;
+    start = slash + 1;
   }
   dosPath = out;
   return true;

@@ -9,6 +9,10 @@
 // come from the host working directory: the drive whose folder is the longest prefix
 // of it.
 //
+// DOS paths are in the program's code page (Windows-1252), host names in UTF-8: each
+// component is converted on its way between the two. A host name that has no
+// Windows-1252 form (or is no UTF-8) has no DOS name: listings leave it out.
+//
 // Host paths given on a command line (zinnia's file arguments) become DOS paths with
 // HostToDos or ArgumentToDos before the program sees them.
 #pragma once
@@ -68,9 +72,15 @@ std::string CurrentFolder(char drive);      // "\" or "\A\B" (no drive letter)
 UINT ToDosError(PathError error);
 UINT ErrnoToDosError(int err);
 
-// The entry of a host folder that a DOS name stands for: an exact match first, else
-// the first entry in byte order that differs only in case. Empty when there is none.
+// The entry of a host folder that a DOS name (Windows-1252) stands for: an exact match
+// first, else the first entry in byte order that differs only in case. Empty when
+// there is none; else the entry's host name.
 std::string FindEntry(const std::string& hostDir, const std::string& name);
+
+// A DOS path component (Windows-1252) as a host name (UTF-8), and back; DosNameOf is
+// false for a host name without a Windows-1252 form.
+std::string HostNameOf(std::string_view dosName);
+bool DosNameOf(std::string_view hostName, std::string& dosName);
 
 // Case-insensitive comparison of ASCII letters; other bytes compare exactly.
 bool SameName(std::string_view a, std::string_view b);

@@ -5,8 +5,14 @@
 #include <win16/platform.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform::script {
+namespace {
+
+RunEnding g_ending = nullptr;
+
+}  // namespace
 
 bool Active() { return !CurrentOptions().scriptPath.empty(); }
 
@@ -29,6 +35,17 @@ std::string Quote(std::string_view text) {
   }
   out += '"';
   return out;
+}
+
+void SetRunEnding(RunEnding ending) { g_ending = ending; }
+
+void StopRun(int status) {
+  if (RunEnding ending = g_ending) {
+    g_ending = nullptr;  // an ending that stops again exits plainly
+    ending(status);
+  }
+  std::fflush(nullptr);
+  std::exit(status);
 }
 
 }  // namespace platform::script

@@ -16,4 +16,14 @@ void Emit(const std::string& line);
 // result includes the surrounding quotes.
 std::string Quote(std::string_view text);
 
+// Ends a run that cannot go on (an unattended prompt that keeps coming back, a program
+// that does not end when told to) the way a program's own return ends it: the exit
+// line with this status, then the display and the kernel shut down (temporary drive,
+// children, lock), then the process exits. Never returns.
+[[noreturn]] void StopRun(int status);
+// How a run ends, installed by the program's entry while the program runs; without
+// one, StopRun flushes the output and exits with the status.
+using RunEnding = void (*)(int status);
+void SetRunEnding(RunEnding ending);
+
 }  // namespace platform::script

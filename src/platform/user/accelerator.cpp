@@ -12,6 +12,7 @@
 // choice from the menu would: the window gets WM_INITMENU first (so it can gray what
 // does not apply now), and a command that is then grayed or disabled is not sent.
 #include "platform/user/menu_dump.h"
+#include "platform/user/session_state.h"
 
 #include <win16/menus.h>
 #include <win16/resources.h>
@@ -30,10 +31,7 @@ struct Tables {
   WORD next = 1;
 };
 
-Tables& T() {
-  static Tables t;
-  return t;
-}
+Tables& T() { return platform::user::SessionState<Tables>::Get(); }
 
 HACCEL NewTable(std::vector<ACCEL> entries) {
   // A program with accelerators has menus too, perhaps only as a class menu: the

@@ -9,6 +9,7 @@
 // without one is never kept busy by a caret.
 #include "platform/kernel/clock.h"
 #include "platform/user/host.h"
+#include "platform/user/session_state.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
 
@@ -36,20 +37,25 @@ struct Caret {
   int hidden = 1;        // HideCaret count; shown at 0
   bool drawn = false;    // the pixels are inverted now
   std::vector<ChangedPixel> pixels;
-  unsigned generation = 0;  // each CreateCaret starts a new one; old events stand down
+  unsigned generation = 0;  // each caret has its own; events of an older one stand down
   bool eventPending = false;
   DWORD nextToggle = 0;
 };
 
-Caret& C() {
-  static Caret c;
-  return c;
-}
+// Generations count over the life of the process, sessions included.
+unsigned g_lastGeneration = 0;
 
-UINT& BlinkMs() {
-  static UINT ms = kDefaultBlinkMs;
-  return ms;
-}
+struct CaretSlot {
+  Caret caret;
+  CaretSlot() { caret.generation = ++g_lastGeneration; }
+};
+
+Caret& C() { return SessionState<CaretSlot>::Get().caret; }
+
+// A setting of the system, kept from one session to the next.
+UINT g_blinkMs = kDefaultBlinkMs;
+
+UINT& BlinkMs() { return g_blinkMs; }
 
 bool OwnerAlive(const Caret& c) {
   const Window* w = c.owner ? FromHandle(c.owner) : nullptr;
@@ -95,9 +101,8 @@ void Erase(Caret& c) {
 
 void Forget(Caret& c) {
   Erase(c);
-  const unsigned generation = c.generation;
   c = Caret{};
-  c.generation = generation + 1;
+  c.generation = ++g_lastGeneration;
 }
 
 void ScheduleBlink(Caret& c);
@@ -138,14 +143,6 @@ void Restart(Caret& c) {
 bool Owns(const Caret& c, HWND hwnd) { return c.owner && (!hwnd || hwnd == c.owner); }
 
 }  // namespace
-
-// The windowing starts again: the caret's window is gone without a message.
-void ResetCaret() {
-  Caret& c = C();
-  const unsigned generation = c.generation;
-  c = Caret{};
-  c.generation = generation + 1;
-}
 
 }  // namespace platform::user
 

@@ -1,6 +1,7 @@
 // The clipboard: who holds it open, who owns it, its data by format in the order put,
 // and CF_TEXT shared with the desktop's clipboard when there is one.
 #include "platform/backend/clipboard_sdl.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window.h"
 
 #include <win16/clipboard.h>
@@ -39,18 +40,28 @@ struct Item {
   HANDLE data = nullptr;  // null: rendered on request
 };
 
+void FreeData(UINT format, HANDLE data);
+
 struct Clipboard {
   bool open = false;
   WindowRef opener;  // null hwnd: opened without a window
   WindowRef owner;
   std::vector<Item> items;
   std::string shared;  // the desktop text as we last gave or took it (LF line breaks)
-  std::vector<std::string> names;  // registered formats, 0xC000 onwards
+
+  // The data still held goes back to the kernel and GDI with the session.
+  ~Clipboard() {
+    for (const Item& i : items) FreeData(i.format, i.data);
+  }
 };
 
-Clipboard& C() {
-  static Clipboard c;
-  return c;
+Clipboard& C() { return platform::user::SessionState<Clipboard>::Get(); }
+
+// Names given to RegisterClipboardFormat, 0xC000 onwards: they keep their numbers for
+// the life of the process.
+std::vector<std::string>& FormatNames() {
+  static std::vector<std::string> names;
+  return names;
 }
 
 constexpr UINT kFirstRegistered = 0xC000;
@@ -286,7 +297,7 @@ HWND WINAPI GetOpenClipboardWindow(void) {
 
 UINT WINAPI RegisterClipboardFormat(LPCSTR lpszFormatName) {
   if (!lpszFormatName || !*lpszFormatName) return 0;
-  auto& names = C().names;
+  auto& names = FormatNames();
   for (size_t i = 0; i < names.size(); ++i) {
     if (lstrcmpi(names[i].c_str(), lpszFormatName) == 0) return kFirstRegistered + UINT(i);
   }
@@ -296,7 +307,7 @@ UINT WINAPI RegisterClipboardFormat(LPCSTR lpszFormatName) {
 }
 
 int WINAPI GetClipboardFormatName(UINT uFormat, LPSTR lpszFormatName, int cchMaxCount) {
-  const auto& names = C().names;
+  const auto& names = FormatNames();
   if (uFormat < kFirstRegistered || uFormat - kFirstRegistered >= names.size() || !lpszFormatName ||
       cchMaxCount <= 0)
     return 0;

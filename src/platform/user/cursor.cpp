@@ -2,6 +2,7 @@
 // the backend draws the shape (the headless screen has none).
 #include "platform/user/host.h"
 #include "platform/user/resources.h"
+#include "platform/user/session_state.h"
 
 #include <win16/user.h>
 
@@ -17,10 +18,7 @@ struct CursorState {
   int showCount = 0;
 };
 
-CursorState& C() {
-  static CursorState c;
-  return c;
-}
+CursorState& C() { return SessionState<CursorState>::Get(); }
 
 void Notify() {
   if (Host* h = CurrentHost())
@@ -36,8 +34,6 @@ bool Known(const WORD (&table)[N], uintptr_t id) {
 }
 
 }  // namespace
-
-void ResetCursor() { C() = CursorState(); }
 
 }  // namespace platform::user
 

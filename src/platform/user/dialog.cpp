@@ -9,6 +9,7 @@
 #include "platform/user/dialog_internal.h"
 #include "platform/user/host.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/gdi.h>
@@ -20,10 +21,11 @@
 namespace platform::user {
 namespace {
 
-std::map<HWND, DialogInfo>& Dialogs() {
-  static std::map<HWND, DialogInfo> d;
-  return d;
-}
+struct DialogTable {
+  std::map<HWND, DialogInfo> byWindow;
+};
+
+std::map<HWND, DialogInfo>& Dialogs() { return SessionState<DialogTable>::Get().byWindow; }
 
 DialogInfo& NewInfo(HWND hwnd) {
   Window* w = FromHandle(hwnd);
@@ -276,16 +278,17 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const resources::Dialog& t, HW
   }
 
   HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+  const WindowGuard alive(hwnd), firstAlive(first);
   const LRESULT wantFocus = SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
-  if (!IsWindow(hwnd)) return nullptr;
-  if (wantFocus && first && IsWindow(first)) {
+  if (!alive) return nullptr;
+  if (wantFocus && firstAlive) {
     if (DialogInfo* d = DialogOf(hwnd)) d->savedFocus = first;
   }
   if (!modal && (t.style & WS_VISIBLE)) {
     ShowWindow(hwnd, SW_SHOWNORMAL);
-    if (!IsWindow(hwnd)) return nullptr;
+    if (!alive) return nullptr;
   }
-  if (wantFocus && first && IsWindow(first) && IsWindowVisible(hwnd)) DialogSetFocus(hwnd, first);
+  if (wantFocus && firstAlive && IsWindowVisible(hwnd)) DialogSetFocus(hwnd, first);
   if ((style & DS_SYSMODAL) && IsWindowVisible(hwnd)) SetSysModalWindow(hwnd);
   return hwnd;
 }
@@ -299,6 +302,7 @@ int RunModalDialog(HWND dialog, HWND owner, bool* quit) {
   const bool disabledOwner = top && IsWindowEnabled(top);
   if (disabledOwner) EnableWindow(top, FALSE);
   const HWND previousSysModal = GetSysModalWindow();
+  const WindowGuard alive(dialog), topAlive(top), previousAlive(previousSysModal);
   const bool sysModal = (GetWindowLong(dialog, GWL_STYLE) & DS_SYSMODAL) != 0;
   if (!info->ended) {
     ShowWindow(dialog, SW_SHOWNORMAL);
@@ -307,7 +311,7 @@ int RunModalDialog(HWND dialog, HWND owner, bool* quit) {
         if (GetFocus() != target) DialogSetFocus(dialog, target);
       }
     }
-    if (sysModal && IsWindow(dialog)) SetSysModalWindow(dialog);
+    if (sysModal && alive) SetSysModalWindow(dialog);
   }
   int result = IDCANCEL;
   while ((info = DialogOf(dialog)) && !info->ended) {
@@ -333,11 +337,11 @@ int RunModalDialog(HWND dialog, HWND owner, bool* quit) {
     }
   }
   if ((info = DialogOf(dialog)) && info->ended) result = info->result;
-  if (disabledOwner && IsWindow(top)) EnableWindow(top, TRUE);
-  if (sysModal) SetSysModalWindow(IsWindow(previousSysModal) ? previousSysModal : nullptr);
-  if (IsWindow(dialog)) {
+  if (disabledOwner && topAlive) EnableWindow(top, TRUE);
+  if (sysModal) SetSysModalWindow(previousAlive ? previousSysModal : nullptr);
+  if (alive) {
     // The owner becomes active again before the dialog goes.
-    if (top && IsWindow(top)) SetActiveWindow(top);
+    if (topAlive) SetActiveWindow(top);
     DestroyWindow(dialog);
   }
   return result;
@@ -373,8 +377,9 @@ LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     DLGPROC proc = info->proc;
     if (Window* w = FromHandle(hwndDlg); w && w->extra.size() >= size_t(DWL_MSGRESULT + 4))
       SetWindowLong(hwndDlg, DWL_MSGRESULT, 0);
+    const WindowGuard alive(hwndDlg);
     const BOOL handled = proc(hwndDlg, uMsg, wParam, lParam);
-    if (!IsWindow(hwndDlg)) return handled;
+    if (!alive) return handled;
     if (ReturnsProcValue(uMsg) && (handled || uMsg == WM_INITDIALOG)) return handled;
     if (handled) return GetWindowLong(hwndDlg, DWL_MSGRESULT);
     info = DialogOf(hwndDlg);

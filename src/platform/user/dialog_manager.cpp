@@ -158,8 +158,9 @@ void DialogSetFocus(HWND dialog, HWND control) {
 }
 
 void PressButton(HWND button) {
+  const WindowGuard alive(button);
   SendMessage(button, WM_KEYDOWN, VK_SPACE, 0);
-  if (IsWindow(button)) SendMessage(button, WM_KEYUP, VK_SPACE, LPARAM(0xC0000001));
+  if (alive) SendMessage(button, WM_KEYUP, VK_SPACE, LPARAM(0xC0000001));
 }
 
 bool DrawnAsDefault(HWND button) {
@@ -243,9 +244,10 @@ BOOL WINAPI IsDialogMessage(HWND hwndDlg, MSG FAR* lpmsg) {
           const bool back = lpmsg->wParam == VK_LEFT || lpmsg->wParam == VK_UP;
           HWND next = control ? GetNextDlgGroupItem(hwndDlg, control, back) : nullptr;
           if (next && next != control) {
+            const WindowGuard nextAlive(next);
             DialogSetFocus(hwndDlg, next);
             // A radio button reached with the arrows is clicked too.
-            if (IsWindow(next) && (CodeOf(next, nullptr) & DLGC_RADIOBUTTON)) PressButton(next);
+            if (nextAlive && (CodeOf(next, nullptr) & DLGC_RADIOBUTTON)) PressButton(next);
           }
           return TRUE;
         }

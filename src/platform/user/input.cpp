@@ -6,6 +6,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/user/host.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_manager.h"
 
 #include <win16/user.h>
@@ -105,13 +106,12 @@ struct State {
   HWND sysModal = nullptr;
   bool appActive = false;
   ClickMemory click;
-  UINT doubleClickTime = 500;
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return SessionState<State>::Get(); }
+
+// A setting of the system, kept from one session to the next.
+UINT g_doubleClickTime = 500;
 
 constexpr size_t kMaxRawEvents = 4096;
 
@@ -177,7 +177,7 @@ bool IsDoubleClick(const RawEvent& e, Window* target, bool client) {
   State& s = S();
   const ClickMemory& c = s.click;
   if (!c.valid || c.hwnd != target->handle || c.button != e.button || c.client != client) return false;
-  if (e.time - c.time > s.doubleClickTime) return false;
+  if (e.time - c.time > g_doubleClickTime) return false;
   const int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
   const int dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
   return std::abs(e.pt.x - c.pt.x) <= dx && std::abs(e.pt.y - c.pt.y) <= dy;
@@ -219,9 +219,9 @@ bool CookMouse(const RawEvent& e, MSG& out) {
     target = WindowAtPoint(e.pt, true);
     while (target && target != Desktop()) {
       if (!target->Enabled()) break;  // a disabled top-level window refuses it below
-      const HWND h = target->handle;
-      hit = int(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y)));
-      if (!(target = FromHandle(h))) return false;
+      const WindowGuard asked(target);
+      hit = int(SendMessage(target->handle, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y)));
+      if (!(target = asked.Get())) return false;
       if (hit != HTTRANSPARENT) break;
       target = WindowBeneath(target, e.pt);
     }
@@ -231,6 +231,7 @@ bool CookMouse(const RawEvent& e, MSG& out) {
     }
   }
   const HWND hwnd = target->handle;
+  const WindowGuard alive(target);
   if (!AllowedUnderSysModal(target)) {
     if (isButton && e.down) MessageBeep(0);
     return false;
@@ -246,16 +247,17 @@ bool CookMouse(const RawEvent& e, MSG& out) {
   if (isButton && e.down && !s.capture) {
     Window* top = TopLevelOf(target);
     if (top && top->handle != s.active) {
+      const WindowGuard topAlive(top);
       LRESULT ma = SendMessage(hwnd, WM_MOUSEACTIVATE, WPARAM(top->handle), MAKELPARAM(WORD(hit), baseMsg));
       if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
-        if ((top = FromHandle(top->handle))) Activate(top, WA_CLICKACTIVE);
+        if ((top = topAlive.Get())) Activate(top, WA_CLICKACTIVE);
       }
       eat = ma == MA_ACTIVATEANDEAT || ma == 4 /* MA_NOACTIVATEANDEAT */;
     }
   }
-  if (!s.capture && FromHandle(hwnd))
+  if (!s.capture && alive)
     SendMessage(hwnd, WM_SETCURSOR, WPARAM(hwnd), MAKELPARAM(WORD(hit), baseMsg));
-  if (!(target = FromHandle(hwnd)) || eat) return false;
+  if (!(target = alive.Get()) || eat) return false;
 
   const bool client = hit == HTCLIENT;
   UINT message = baseMsg;
@@ -272,7 +274,7 @@ bool CookMouse(const RawEvent& e, MSG& out) {
       POINT pp = e.pt;
       ScreenToClient(target->parent->handle, &pp);
       NotifyParents(target, message, MAKELPARAM(pp.x, pp.y));
-      if (!(target = FromHandle(hwnd))) return false;
+      if (!(target = alive.Get())) return false;
     }
   }
   out = MSG{};
@@ -431,9 +433,10 @@ void Activate(Window* w, int how) {
   if (target == s.active && (!target || FromHandle(target))) return;
   if (w && !AllowedUnderSysModal(w)) return;
   const HWND old = FromHandle(s.active) ? s.active : nullptr;
+  const WindowGuard alive(w);
   if (w) {
     SendMessage(target, WM_QUERYNEWPALETTE, 0, 0);
-    if (!(w = FromHandle(target))) return;
+    if (!(w = alive.Get())) return;
     if (!w->parent->children.empty() && w->parent->children.front() != w)
       SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
@@ -447,7 +450,7 @@ void Activate(Window* w, int how) {
     s.appActive = true;
     SendMessage(target, WM_ACTIVATEAPP, TRUE, 0);
   }
-  if (target && FromHandle(target)) {
+  if (target && alive) {
     SendMessage(target, WM_NCACTIVATE, TRUE, 0);
     SendMessage(target, WM_ACTIVATE, WPARAM(how), MAKELPARAM(HandleToWord(old), IsIconic(target)));
   }
@@ -475,13 +478,6 @@ void WindowLeaving(Window* w) {
       SendMessage(old, WM_KILLFOCUS, 0, 0);
     }
   }
-}
-
-void ResetInput() {
-  State& s = S();
-  const UINT dbl = s.doubleClickTime;
-  s = State();
-  s.doubleClickTime = dbl;
 }
 
 BYTE CharOfKey(UINT vk, bool shift, bool ctrl, bool capsLock) {
@@ -532,15 +528,17 @@ HWND WINAPI SetFocus(HWND hwnd) {
     if (!w || w->destroying || !AllowedUnderSysModal(w)) return nullptr;
     Window* top = TopLevelOf(w);
     if (top->handle != s.active) {
+      const WindowGuard alive(w);
       Activate(top, WA_ACTIVE);
-      if (!FromHandle(hwnd) || TopLevelOf(FromHandle(hwnd))->handle != s.active) return before;
+      if (!(w = alive.Get()) || TopLevelOf(w)->handle != s.active) return before;
     }
   }
+  const WindowGuard alive(hwnd);
   const HWND old = FromHandle(s.focus) ? s.focus : nullptr;
   if (old == hwnd) return before;
   s.focus = hwnd;
   if (old) SendMessage(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
-  if (hwnd && s.focus == hwnd && FromHandle(hwnd)) SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
+  if (hwnd && s.focus == hwnd && alive) SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
   return before;
 }
 
@@ -586,9 +584,9 @@ int WINAPI GetAsyncKeyState(int vkey) {
   return int(short((k & 0x80 ? 0x8000 : 0) | (k & 0x01)));
 }
 
-UINT WINAPI GetDoubleClickTime(void) { return S().doubleClickTime; }
+UINT WINAPI GetDoubleClickTime(void) { return g_doubleClickTime; }
 
-void WINAPI SetDoubleClickTime(UINT uInterval) { S().doubleClickTime = uInterval ? uInterval : 500; }
+void WINAPI SetDoubleClickTime(UINT uInterval) { g_doubleClickTime = uInterval ? uInterval : 500; }
 
 void WINAPI GetCursorPos(POINT FAR* lppt) {
   if (lppt) *lppt = S().cursor;

@@ -34,7 +34,6 @@ DWORD CurrentMessagePos();
 void Activate(Window* w, int how);
 // w is being hidden or destroyed: activation, focus and capture leave it.
 void WindowLeaving(Window* w);
-void ResetInput();
 
 // The keyboard's character for a key (US layout), 0 when it types none.
 BYTE CharOfKey(UINT vk, bool shift, bool ctrl, bool capsLock);

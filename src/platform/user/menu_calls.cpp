@@ -6,6 +6,7 @@
 #include "platform/user/menu_hooks.h"
 #include "platform/user/menu_loop.h"
 #include "platform/user/menu_model.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window.h"
 
 #include <win16/resources.h>
@@ -96,10 +97,10 @@ struct SystemMenu {
   unsigned serial = 0;  // the window it was made for
   HMENU menu = nullptr;
 };
-std::map<HWND, SystemMenu>& SystemMenus() {
-  static std::map<HWND, SystemMenu> m;
-  return m;
-}
+struct SystemMenuTable {
+  std::map<HWND, SystemMenu> byWindow;
+};
+std::map<HWND, SystemMenu>& SystemMenus() { return SessionState<SystemMenuTable>::Get().byWindow; }
 
 struct SystemEntry {
   const char* text;

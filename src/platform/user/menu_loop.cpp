@@ -40,7 +40,8 @@ struct Hit {
 
 class Tracker {
  public:
-  Tracker(HWND owner, bool bar, bool system) : owner_(owner), bar_(bar), system_(system) {}
+  Tracker(HWND owner, bool bar, bool system)
+      : owner_(owner), ownerAlive_(owner), bar_(bar), system_(system) {}
 
   // Sends WM_INITMENU and shows a root pop-up at popupAt; false when the menu went away.
   bool Start(HMENU root, POINT popupAt, bool keyboard, UINT align);
@@ -92,6 +93,7 @@ class Tracker {
   void MoveOnBar(int step);
 
   HWND owner_;
+  WindowGuard ownerAlive_;  // the loop sends to its owner, which may go
   bool bar_;
   bool system_;
   std::vector<Level> levels_;
@@ -275,7 +277,7 @@ void Tracker::OpenPopupOf(size_t level, bool selectFirst) {
   if (fromBar) dropped_ = true;
   SendMessage(owner_, WM_INITMENUPOPUP, WPARAM(HandleToWord(popup)),
               MAKELPARAM(entry, system_ ? 1 : 0));
-  if (done_ || !IsWindow(owner_) || !Find(popup)) return;
+  if (done_ || !ownerAlive_ || !Find(popup)) return;
   Level next;
   next.menu = popup;
   next.layout = LayOutPopup(*Find(popup));
@@ -515,11 +517,11 @@ bool Tracker::Start(HMENU root, POINT popupAt, bool keyboard, UINT align) {
   first.menu = root;
   levels_.push_back(first);
   SendMessage(owner_, WM_INITMENU, WPARAM(HandleToWord(root)), 0);
-  if (!IsWindow(owner_) || !Find(root)) return false;
+  if (!ownerAlive_ || !Find(root)) return false;
   if (bar_) return true;
   // A pop-up of its own has no entry that opens it: it shows at once.
   SendMessage(owner_, WM_INITMENUPOPUP, WPARAM(HandleToWord(root)), MAKELPARAM(0, system_ ? 1 : 0));
-  if (!IsWindow(owner_) || !Find(root)) return false;
+  if (!ownerAlive_ || !Find(root)) return false;
   Level& pop = levels_[0];
   pop.layout = LayOutPopup(*Find(root));
   const int border = GetSystemMetrics(SM_CXBORDER);
@@ -541,7 +543,7 @@ bool Tracker::Start(HMENU root, POINT popupAt, bool keyboard, UINT align) {
 }
 
 void Tracker::Loop() {
-  while (!done_ && IsWindow(owner_)) {
+  while (!done_ && ownerAlive_) {
     if (GetCapture() != owner_) SetCapture(owner_);
     MSG m;
     if (!RetrieveMessage(m, nullptr, 0, 0, true)) {
@@ -578,7 +580,7 @@ void Tracker::Finish() {
   const bool redrawBar = bar_ && !levels_.empty() && levels_[0].selected >= 0;
   levels_.clear();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) DestroyWindow(*it);
-  if (!IsWindow(owner_)) return;
+  if (!ownerAlive_) return;
   if (redrawBar) {
     Level none;
     none.menu = GetMenu(owner_);
@@ -587,7 +589,7 @@ void Tracker::Finish() {
     levels_.clear();
   }
   SendMessage(owner_, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
-  if (chosen_ && IsWindow(owner_))
+  if (chosen_ && ownerAlive_)
     PostMessage(owner_, system_ ? WM_SYSCOMMAND : WM_COMMAND, WPARAM(command_), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/user/menu_model.h"
 
+#include "platform/user/session_state.h"
+
 #include <cctype>
 #include <map>
 #include <memory>
@@ -17,10 +19,7 @@ struct Table {
   WORD next = 1;
 };
 
-Table& T() {
-  static Table t;
-  return t;
-}
+Table& T() { return SessionState<Table>::Get(); }
 
 WORD Key(HMENU h) { return WORD(reinterpret_cast<uintptr_t>(h)); }
 
@@ -79,8 +78,6 @@ bool Destroy(HMENU handle) {
 }
 
 size_t LiveCount() { return T().menus.size(); }
-
-void DestroyAll() { T().menus.clear(); }
 
 Place Locate(HMENU handle, UINT item, UINT flags) {
   Menu* menu = Find(handle);

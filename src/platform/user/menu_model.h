@@ -36,9 +36,8 @@ Menu* Find(HMENU handle);
 HMENU Create(bool popup);
 // Destroys a menu and the pop-ups it holds (each once, however they are linked).
 bool Destroy(HMENU handle);
-// Every live menu (tests, and cleaning up with the windowing).
+// Every live menu (tests).
 size_t LiveCount();
-void DestroyAll();
 
 // An entry found by MF_BYCOMMAND or MF_BYPOSITION: the menu that holds it and where.
 struct Place {

@@ -5,6 +5,7 @@
 #include "platform/user/host.h"
 #include "platform/user/input.h"
 #include "platform/user/painting.h"
+#include "platform/user/session_state.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
 
@@ -28,21 +29,27 @@ struct Queue {
   std::deque<MSG> input;  // input turned into messages, waiting to be taken
   bool quit = false;
   int quitCode = 0;
-  int sendDepth = 0;
   int emptyPeeks = 0;
   MSG last{};  // the message retrieved last (GetMessagePos, GetMessageTime)
-  std::map<std::string, UINT> registered;
 };
 
-Queue& Q() {
-  static Queue q;
-  return q;
+Queue& Q() { return SessionState<Queue>::Get(); }
+
+// Sends in progress: counted across the end of a session, which may come inside one.
+int g_sendDepth = 0;
+
+// Names given to RegisterWindowMessage keep their numbers for the life of the process,
+// as the program may keep a number it was given.
+std::map<std::string, UINT>& RegisteredMessages() {
+  static std::map<std::string, UINT> registered;
+  return registered;
 }
 
-Host*& HostSlot() {
-  static Host* host = nullptr;
-  return host;
-}
+// The display that runs the program sets its host before the session's first message
+// and takes it away before the session ends.
+Host* g_host = nullptr;
+
+Host*& HostSlot() { return g_host; }
 
 bool InRange(UINT message, UINT first, UINT last) {
   if (first == 0 && last == 0) return true;
@@ -80,8 +87,8 @@ bool IdleWithoutHost() {
 }
 
 struct SendScope {
-  SendScope() { ++Q().sendDepth; }
-  ~SendScope() { --Q().sendDepth; }
+  SendScope() { ++g_sendDepth; }
+  ~SendScope() { --g_sendDepth; }
 };
 
 }  // namespace
@@ -151,16 +158,6 @@ void DropMessagesFor(HWND hwnd) {
 
 bool QuitPending() { return Q().quit; }
 
-void ResetQueue() {
-  Queue& q = Q();
-  q.posted.clear();
-  q.input.clear();
-  q.quit = false;
-  q.quitCode = 0;
-  q.emptyPeeks = 0;
-  q.last = MSG{};
-}
-
 }  // namespace platform::user
 
 using namespace platform::user;
@@ -213,7 +210,7 @@ BOOL WINAPI GetMessage(MSG FAR* lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgF
   Queue& q = Q();
   while (true) {
     if (hwnd && !IsWindow(hwnd)) return -1;
-    if (q.sendDepth == 0) CollectDeadWindows();
+    if (g_sendDepth == 0) CollectDeadWindows();
     if (RetrieveMessage(*lpmsg, hwnd, uMsgFilterMin, uMsgFilterMax, true)) {
       q.last = *lpmsg;
       q.emptyPeeks = 0;
@@ -232,7 +229,7 @@ BOOL WINAPI PeekMessage(MSG FAR* lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilt
                         UINT fuRemove) {
   if (!lpmsg) return FALSE;
   Queue& q = Q();
-  if (q.sendDepth == 0) CollectDeadWindows();
+  if (g_sendDepth == 0) CollectDeadWindows();
   const bool remove = (fuRemove & PM_REMOVE) != 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (RetrieveMessage(*lpmsg, hwnd, uFilterFirst, uFilterLast, remove)) {
@@ -285,7 +282,7 @@ UINT WINAPI RegisterWindowMessage(LPCSTR lpsz) {
   if (!lpsz || !*lpsz) return 0;
   std::string key = lpsz;
   for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
-  auto& reg = Q().registered;
+  auto& reg = RegisteredMessages();
   auto it = reg.find(key);
   if (it != reg.end()) return it->second;
   if (reg.size() >= 0x3FFF) return 0;

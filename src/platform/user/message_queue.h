@@ -18,6 +18,5 @@ void WaitForMessage();
 // Drops posted messages for a window that is gone.
 void DropMessagesFor(HWND hwnd);
 bool QuitPending();
-void ResetQueue();
 
 }  // namespace platform::user

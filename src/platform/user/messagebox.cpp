@@ -15,6 +15,7 @@
 #include "platform/kernel/script_events.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/script_answers.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window.h"
 #include "platform/user/windowing.h"
 
@@ -33,6 +34,10 @@ namespace {
 // Boxes answered by their default button one after another, with no answer queued,
 // before an unattended run is taken to be stuck.
 constexpr int kMaxUnansweredBoxes = 1000;
+
+struct Unanswered {
+  int inARow = 0;
+};
 
 struct ButtonKind {
   int id;
@@ -244,7 +249,7 @@ int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
   if (box.scripted) {
     // Unattended, a program that asks again and again whatever it is told (a prompt
     // repeated while its default is taken) would never end: stop the run instead.
-    static int unansweredInARow = 0;
+    int& unansweredInARow = SessionState<Unanswered>::Get().inARow;
     box.scriptAnswer = defaultId;
     if (std::optional<std::string> a = TakeMessageAnswer()) {
       unansweredInARow = 0;
@@ -252,9 +257,8 @@ int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
     } else if (++unansweredInARow > kMaxUnansweredBoxes) {
       std::fprintf(stderr, "message box \"%s\" keeps coming back with no answer queued; stopping\n",
                    caption.c_str());
-      std::fflush(stdout);
-      std::fflush(stderr);
-      std::_Exit(1);
+      unansweredInARow = 0;
+      platform::script::StopRun(1);
     }
   }
   auto report = [&](int answer) {

@@ -2,10 +2,11 @@
 // dialog frame band, the border line, the caption with its system-menu box and
 // minimize/maximize buttons, the menu bar (drawn by the menu code).
 //
-// Metrics follow the rule of the time: a dialog frame (WS_EX_DLGMODALFRAME, or
-// WS_DLGFRAME without WS_BORDER) is SM_CXDLGFRAME wide and wins over a thick frame; a
-// thick frame is SM_CXFRAME wide; WS_BORDER adds one line inside either; a caption adds
-// SM_CYCAPTION less the border line it shares with the window's edge.
+// Metrics follow the rules of Windows 3.1: a dialog frame (WS_EX_DLGMODALFRAME, or
+// WS_DLGFRAME without WS_BORDER) is SM_CXDLGFRAME wide, border lines included, and wins
+// over a thick frame and WS_BORDER; a thick frame is SM_CXFRAME wide plus the border
+// line inside it; WS_BORDER alone is one line; a caption adds SM_CYCAPTION less the line
+// it shares with the edge above it.
 #include "platform/user/nonclient.h"
 
 #include "platform/user/control_hooks.h"
@@ -160,9 +161,8 @@ int FrameWidth(DWORD style, DWORD exStyle) {
 }
 
 int BorderWidth(DWORD style, DWORD exStyle) {
-  if ((style & (WS_DLGFRAME | WS_BORDER)) == WS_DLGFRAME && !(exStyle & WS_EX_DLGMODALFRAME))
-    return 0;
-  return (style & WS_BORDER) ? GetSystemMetrics(SM_CXBORDER) : 0;
+  if (DialogFrame(style, exStyle)) return 0;  // its lines are inside SM_CXDLGFRAME
+  return (style & (WS_THICKFRAME | WS_BORDER)) ? GetSystemMetrics(SM_CXBORDER) : 0;
 }
 
 bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
@@ -229,6 +229,11 @@ void DrawFrame(Window* w) {
     Fill(dc, Rect(0, 0, frame, height), band);
     Fill(dc, Rect(width - frame, 0, width, height), band);
     Outline(dc, all, COLOR_WINDOWFRAME);
+    // A dialog frame has its inner line within its own width.
+    if (dialog) {
+      Outline(dc, Rect(frame - 1, frame - 1, width - frame + 1, height - frame + 1),
+              COLOR_WINDOWFRAME);
+    }
     if (!dialog) {
       // The notches that mark where the corner sizing areas begin.
       const int n = GetSystemMetrics(SM_CYCAPTION) + frame - 1;

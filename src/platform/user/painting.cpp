@@ -4,6 +4,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_manager.h"
 
 #include <win16/gdi.h>
@@ -25,10 +26,18 @@ struct DcRecord {
   Region paintArea;         // kind Paint: the update region, client coordinates
 };
 
-std::vector<DcRecord>& Records() {
-  static std::vector<DcRecord> records;
-  return records;
-}
+// The DCs handed out; at the end of the session those the program still holds go
+// back to GDI (kept DCs belong to their window or class).
+struct DcRecords {
+  std::vector<DcRecord> list;
+  ~DcRecords() {
+    for (DcRecord& r : list) {
+      if (!r.kept) gdi::DeleteScreenDC(r.hdc);
+    }
+  }
+};
+
+std::vector<DcRecord>& Records() { return SessionState<DcRecords>::Get().list; }
 
 DcRecord* RecordOf(HDC hdc) {
   for (DcRecord& r : Records()) {
@@ -176,12 +185,15 @@ void EraseNow(Window* w) {
 void UpdateNow(HWND hwnd, bool children) {
   Window* w = FromHandle(hwnd);
   if (!w || !IsShown(w)) return;
+  const WindowGuard alive(w);
   PaintFrameIfNeeded(w);
-  if ((w = FromHandle(hwnd)) && WantsPaint(w)) SendMessage(hwnd, WM_PAINT, 0, 0);
-  if (!children || !(w = FromHandle(hwnd))) return;
-  std::vector<HWND> kids;
-  for (Window* c : w->children) kids.push_back(c->handle);
-  for (HWND k : kids) UpdateNow(k, true);
+  if ((w = alive.Get()) && WantsPaint(w)) SendMessage(hwnd, WM_PAINT, 0, 0);
+  if (!children || !(w = alive.Get())) return;
+  std::vector<WindowGuard> kids;
+  for (const Window* c : w->children) kids.emplace_back(c);
+  for (const WindowGuard& k : kids) {
+    if (k) UpdateNow(k.Handle(), true);
+  }
 }
 
 Region RegionOfHandle(HRGN hrgn) {
@@ -245,9 +257,9 @@ void Redraw(Window* w, const Region* clientRegion, UINT flags) {
   if (flags & RDW_UPDATENOW) {
     UpdateNow(w->handle, children);
   } else if (flags & RDW_ERASENOW) {
-    const HWND hwnd = w->handle;
+    const WindowGuard alive(w);
     PaintFrameIfNeeded(w);
-    if ((w = FromHandle(hwnd))) EraseNow(w);
+    if ((w = alive.Get())) EraseNow(w);
   }
 }
 
@@ -320,13 +332,6 @@ void ForgetWindowDCs(Window* w) {
   w->ownDC = nullptr;
 }
 
-void ResetPainting() {
-  for (DcRecord& r : Records()) {
-    if (!r.kept) gdi::DeleteScreenDC(r.hdc);
-  }
-  Records().clear();
-}
-
 }  // namespace platform::user
 
 using namespace platform::user;
@@ -335,8 +340,9 @@ namespace gdi = platform::gdi;
 HDC WINAPI BeginPaint(HWND hwnd, PAINTSTRUCT FAR* lpps) {
   Window* w = FromHandle(hwnd);
   if (!w || !lpps) return nullptr;
+  const WindowGuard alive(w);
   PaintFrameIfNeeded(w);
-  if (!(w = FromHandle(hwnd))) return nullptr;
+  if (!(w = alive.Get())) return nullptr;
   const Region area = w->update.Intersect(ClientLocal(w));
   const bool erase = w->erase;
   w->update.Clear();
@@ -433,11 +439,12 @@ void WINAPI ValidateRgn(HWND hwnd, HRGN hrgn) {
 BOOL WINAPI GetUpdateRect(HWND hwnd, RECT FAR* lprc, BOOL fErase) {
   Window* w = FromHandle(hwnd);
   if (!w) return FALSE;
+  const WindowGuard alive(w);
   if (fErase) {
     PaintFrameIfNeeded(w);
-    if (!(w = FromHandle(hwnd))) return FALSE;
+    if (!(w = alive.Get())) return FALSE;
     EraseNow(w);
-    if (!(w = FromHandle(hwnd))) return FALSE;
+    if (!(w = alive.Get())) return FALSE;
   }
   if (lprc) *lprc = w->update.Bounds();
   return !w->update.IsEmpty();
@@ -445,11 +452,12 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, RECT FAR* lprc, BOOL fErase) {
 
 int WINAPI GetUpdateRgn(HWND hwnd, HRGN hrgn, BOOL fErase) {
   Window* w = FromHandle(hwnd);
+  const WindowGuard alive(w);
   Region* target = gdi::RegionOf(hrgn);
   if (!w || !target) return ERROR;
   if (fErase) {
     EraseNow(w);
-    if (!(w = FromHandle(hwnd))) return ERROR;
+    if (!(w = alive.Get())) return ERROR;
   }
   *target = w->update;
   return w->update.Complexity();
@@ -494,11 +502,12 @@ void WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT FAR* lprcScroll,
   Region exposed = area.Subtract(moved);
   Redraw(w, &exposed, RDW_INVALIDATE | RDW_ERASE);
   if (!lprcScroll) {
-    std::vector<HWND> kids;
-    for (Window* c : w->children) kids.push_back(c->handle);
-    for (HWND k : kids) {
-      Window* c = FromHandle(k);
+    std::vector<WindowGuard> kids;
+    for (const Window* c : w->children) kids.emplace_back(c);
+    for (const WindowGuard& guard : kids) {
+      Window* c = guard.Get();
       if (!c) continue;
+      const HWND k = c->handle;
       SetWindowPos(k, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
       RedrawWindow(k, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

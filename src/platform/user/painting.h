@@ -33,7 +33,4 @@ void PaintFrameIfNeeded(Window* w);
 // A window is going away: its DCs are dropped and it stops taking part in painting.
 void ForgetWindowDCs(Window* w);
 
-// Ends everything painting holds (windowing shutdown).
-void ResetPainting();
-
 }  // namespace platform::user

@@ -1,5 +1,7 @@
 #include "platform/user/script_answers.h"
 
+#include "platform/user/session_state.h"
+
 #include <deque>
 
 namespace platform::user {
@@ -10,10 +12,7 @@ struct Answers {
   std::deque<std::string> messages;
 };
 
-Answers& A() {
-  static Answers a;
-  return a;
-}
+Answers& A() { return SessionState<Answers>::Get(); }
 
 }  // namespace
 

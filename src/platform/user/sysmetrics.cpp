@@ -1,5 +1,6 @@
 // System metrics and colours: the values of Windows 3.1 on a VGA display with the
 // default colour scheme.
+#include "platform/user/session_state.h"
 #include "platform/user/window.h"
 
 #include <win16/gdi.h>
@@ -54,21 +55,20 @@ constexpr std::array<COLORREF, COLOR_BTNHIGHLIGHT + 1> kColors = {
     RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
 };
 
-std::array<HBRUSH, kColors.size()>& Brushes() {
-  static std::array<HBRUSH, kColors.size()> brushes{};
-  return brushes;
-}
+// The system colour brushes are GDI objects, made at first use in a session and
+// handed back to GDI at its end.
+struct ColorBrushes {
+  std::array<HBRUSH, kColors.size()> brushes{};
+  ~ColorBrushes() {
+    for (HBRUSH b : brushes) {
+      if (b) DeleteObject(b);
+    }
+  }
+};
+
+std::array<HBRUSH, kColors.size()>& Brushes() { return SessionState<ColorBrushes>::Get().brushes; }
 
 }  // namespace
-
-// The system colour brushes are GDI objects; they are made again after GDI forgot them
-// (each test, each screen).
-void ResetSysColorBrushes() {
-  for (HBRUSH& b : Brushes()) {
-    if (b) DeleteObject(b);
-    b = nullptr;
-  }
-}
 
 }  // namespace platform::user
 

@@ -7,6 +7,7 @@
 #include "platform/user/timers.h"
 
 #include "platform/kernel/clock.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window.h"
 
 #include <algorithm>
@@ -42,10 +43,7 @@ struct State {
   unsigned order = 0;
 };
 
-State& Timers() {
-  static State s;
-  return s;
-}
+State& Timers() { return SessionState<State>::Get(); }
 
 // Clock values wrap after 49.7 days; due times are compared as offsets from now.
 bool IsDue(DWORD due, DWORD now) { return LONG(now - due) >= 0; }
@@ -137,8 +135,6 @@ void KillWindowTimers(HWND hwnd) {
   v.erase(std::remove_if(v.begin(), v.end(), [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
           v.end());
 }
-
-void ResetTimers() { Timers() = State(); }
 
 }  // namespace platform::user
 

@@ -25,6 +25,5 @@ UINT ScheduleEvent(DWORD due, std::function<void()> action);
 void CancelEvent(UINT id);
 
 void KillWindowTimers(HWND hwnd);
-void ResetTimers();
 
 }  // namespace platform::user

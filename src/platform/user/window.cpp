@@ -1,6 +1,9 @@
 // The window table, the tree and screen geometry.
 #include "platform/user/window.h"
 
+#include "platform/gdi/surface.h"
+#include "platform/user/session_state.h"
+
 #include <algorithm>
 
 namespace platform::user {
@@ -16,15 +19,22 @@ constexpr size_t kDesktopHandle = 1;
 struct Table {
   std::vector<std::unique_ptr<Window>> slots;
   size_t next = kFirstHandle - 1;
-  unsigned serial = 0;
   HWND mainWindow = nullptr;  // named by the program
   std::vector<std::unique_ptr<Window>> dead;
+
+  // The session ends without messages: the windows' own DCs go back to GDI.
+  ~Table() {
+    for (auto& w : slots) {
+      if (w && w->ownDC) gdi::DeleteScreenDC(w->ownDC);
+    }
+  }
 };
 
-Table& Windows() {
-  static Table t;
-  return t;
-}
+Table& Windows() { return SessionState<Table>::Get(); }
+
+// Serials keep growing over the life of the process, through every session, so a
+// window of one session never passes for a window of another with the same handle.
+unsigned g_lastSerial = 0;
 
 HWND HandleOf(size_t i) { return reinterpret_cast<HWND>(i); }
 
@@ -58,7 +68,7 @@ Window* NewWindow() {
   t.slots[slot] = std::make_unique<Window>();
   Window* w = t.slots[slot].get();
   w->handle = HandleOf(slot);
-  w->serial = ++t.serial;
+  w->serial = ++g_lastSerial;
   return w;
 }
 
@@ -67,14 +77,6 @@ void Release(Window* w) {
   Table& t = Windows();
   const uintptr_t i = reinterpret_cast<uintptr_t>(w->handle);
   if (t.mainWindow == w->handle) t.mainWindow = nullptr;
-  if (i == kDesktopHandle) {  // the desktop goes last, with everything
-    t.slots.clear();
-    t.dead.clear();
-    t.next = kFirstHandle - 1;
-    t.serial = 0;
-    t.mainWindow = nullptr;
-    return;
-  }
   if (i < t.slots.size() && t.slots[i].get() == w) {
     w->dead = true;
     t.dead.push_back(std::move(t.slots[i]));

@@ -72,6 +72,28 @@ void CollectDeadWindows();
 // Every live window, in creation order.
 std::vector<Window*> AllWindows();
 
+// ---- Holding a window across a send ------------------------------------------------------
+// Any SendMessage may destroy any window. Code that goes on with a window after a send
+// holds it in a WindowGuard and takes it from there again after each send: Get() is the
+// window while it lives and null once it is destroyed (a later window given the same
+// handle is not it).
+class WindowGuard {
+ public:
+  explicit WindowGuard(const Window* w)
+      : hwnd_(w ? w->handle : nullptr), serial_(w ? w->serial : 0) {}
+  explicit WindowGuard(HWND hwnd) : WindowGuard(FromHandle(hwnd)) {}
+  Window* Get() const {
+    Window* w = FromHandle(hwnd_);
+    return w && w->serial == serial_ ? w : nullptr;
+  }
+  explicit operator bool() const { return Get() != nullptr; }
+  HWND Handle() const { return hwnd_; }
+
+ private:
+  HWND hwnd_;
+  unsigned serial_;
+};
+
 // ---- Tree ------------------------------------------------------------------------------
 Window* TopLevelOf(Window* w);  // the ancestor just below the desktop (w itself)
 bool IsDescendant(const Window* ancestor, const Window* w);  // w inside ancestor (or equal)

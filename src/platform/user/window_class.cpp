@@ -2,6 +2,7 @@
 #include "platform/user/window_class.h"
 
 #include "platform/gdi/surface.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window.h"
 
 #include <win16/gdi.h>
@@ -16,12 +17,15 @@ namespace {
 struct Registry {
   std::vector<std::unique_ptr<WindowClass>> classes;
   ATOM nextAtom = 0xC000;  // class atoms live where string atoms do
+
+  ~Registry() {
+    for (auto& c : classes) {
+      if (c->classDC) gdi::DeleteScreenDC(c->classDC);
+    }
+  }
 };
 
-Registry& Classes() {
-  static Registry r;
-  return r;
-}
+Registry& Classes() { return SessionState<Registry>::Get(); }
 
 bool IsAtomName(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
 
@@ -83,13 +87,6 @@ WindowClass* RegisterSystemClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR c
   wc.hCursor = LoadCursor(nullptr, cursor);
   wc.lpszClassName = name;
   return Register(wc, true);
-}
-
-void ClearClasses() {
-  for (auto& c : Classes().classes) {
-    if (c->classDC) gdi::DeleteScreenDC(c->classDC);
-  }
-  Classes().classes.clear();
 }
 
 HBRUSH ResolveBackground(HBRUSH value) {

@@ -35,8 +35,6 @@ WindowClass* FindClass(LPCSTR name);
 WindowClass* RegisterSystemClass(const WNDCLASS& wc);
 // The usual form for a control: no extra bytes, no brush, the given cursor.
 WindowClass* RegisterSystemClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor = IDC_ARROW);
-// Forgets every class (windowing shutdown).
-void ClearClasses();
 
 // Background brush of a class value: COLOR_x + 1 becomes that system colour's brush.
 HBRUSH ResolveBackground(HBRUSH value);

@@ -1,13 +1,14 @@
 // Creating and destroying windows, their relations, text and extra bytes.
 #include "platform/user/window_manager.h"
 
+#include "platform/gdi/surface.h"
 #include "platform/user/input.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/painting.h"
+#include "platform/user/session_state.h"
 #include "platform/user/timers.h"
-#include "platform/gdi/surface.h"
 
 #include <win16/gdi.h>
 
@@ -18,13 +19,14 @@
 namespace platform::user {
 namespace {
 
-bool Alive(HWND hwnd) { return FromHandle(hwnd) != nullptr; }
-
 // Top-level windows without a position of their own cascade from the top left.
+struct Cascade {
+  int next = 0;
+};
+
 POINT NextDefaultPosition() {
-  static int cascade = 0;
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-  const int n = cascade++ % 8;
+  const int n = SessionState<Cascade>::Get().next++ % 8;
   return POINT{n * step, n * step};
 }
 
@@ -33,27 +35,29 @@ void MarkDestroying(Window* w) {
   for (Window* c : w->children) MarkDestroying(c);
 }
 
+std::vector<WindowGuard> ChildrenOf(const Window* w) {
+  std::vector<WindowGuard> kids;
+  for (const Window* c : w->children) kids.emplace_back(c);
+  return kids;
+}
+
 // WM_DESTROY goes to the window first and then to its children, top down.
-void SendDestroy(HWND hwnd) {
-  if (!Alive(hwnd)) return;
-  SendMessage(hwnd, WM_DESTROY, 0, 0);
-  Window* w = FromHandle(hwnd);
+void SendDestroy(const WindowGuard& alive) {
+  if (!alive) return;
+  SendMessage(alive.Handle(), WM_DESTROY, 0, 0);
+  Window* w = alive.Get();
   if (!w) return;
-  std::vector<HWND> kids;
-  for (Window* c : w->children) kids.push_back(c->handle);
-  for (HWND k : kids) SendDestroy(k);
+  for (const WindowGuard& k : ChildrenOf(w)) SendDestroy(k);
 }
 
 // WM_NCDESTROY goes to the children first; then the window is freed.
-void SendNcDestroyAndFree(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+void SendNcDestroyAndFree(const WindowGuard& alive) {
+  Window* w = alive.Get();
   if (!w) return;
-  std::vector<HWND> kids;
-  for (Window* c : w->children) kids.push_back(c->handle);
-  for (HWND k : kids) SendNcDestroyAndFree(k);
+  const HWND hwnd = w->handle;
+  for (const WindowGuard& k : ChildrenOf(w)) SendNcDestroyAndFree(k);
   SendMessage(hwnd, WM_NCDESTROY, 0, 0);
-  w = FromHandle(hwnd);
-  if (!w) return;
+  if (!(w = alive.Get())) return;
   WindowLeaving(w);
   KillWindowTimers(hwnd);
   DropMessagesFor(hwnd);
@@ -125,22 +129,22 @@ RECT IconicRect(Window* w) {
 
 void RecalcClient(Window* w) {
   RECT r = w->rect;
+  const WindowGuard alive(w);
   SendMessage(w->handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
-  if (!FromHandle(w->handle)) return;
+  if (!alive) return;
   r.right = std::max(r.right, r.left);
   r.bottom = std::max(r.bottom, r.top);
   w->client = r;
 }
 
 void NotifyParents(Window* w, UINT event, LPARAM lParam) {
-  HWND child = w->handle;
-  while (true) {
-    Window* c = FromHandle(child);
+  for (WindowGuard child(w);;) {
+    Window* c = child.Get();
     if (!c || !c->IsChild() || (c->exStyle & WS_EX_NOPARENTNOTIFY)) return;
     Window* p = c->parent;
     if (!p || p == Desktop()) return;
+    child = WindowGuard(p);
     SendMessage(p->handle, WM_PARENTNOTIFY, event, lParam);
-    child = p->handle;
   }
 }
 
@@ -186,6 +190,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
   Window* w = NewWindow();
   if (!w) return nullptr;
   const HWND hwnd = w->handle;
+  const WindowGuard alive(w);
   w->cls = cls;
   cls->windows++;
   w->proc = cls->proc;
@@ -211,7 +216,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
 
   if (!child || (dwStyle & (WS_THICKFRAME | WS_MAXIMIZE))) {
     MINMAXINFO mmi = QueryMinMax(w);
-    if (!Alive(hwnd)) return nullptr;
+    if (!alive) return nullptr;
     if (dwStyle & WS_MAXIMIZE) {
       w->rect = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y,
                      mmi.ptMaxPosition.x + mmi.ptMaxSize.x, mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
@@ -222,21 +227,20 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
   CREATESTRUCT cs{lpvParam, hinst,  hmenu, hwndParent, nHeight, nWidth, y,
                   x,        dwStyle, lpszWindowName, lpszClassName, dwExStyle};
   if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    if (Alive(hwnd)) {
-      MarkDestroying(FromHandle(hwnd));
-      SendNcDestroyAndFree(hwnd);
+    if (Window* gone = alive.Get()) {
+      MarkDestroying(gone);
+      SendNcDestroyAndFree(alive);
     }
     return nullptr;
   }
-  if (!Alive(hwnd)) return nullptr;
+  if (!alive) return nullptr;
   RecalcClient(w);
-  if (!Alive(hwnd)) return nullptr;
+  if (!alive) return nullptr;
   if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
   }
-  w = FromHandle(hwnd);
-  if (!w) return nullptr;
+  if (!(w = alive.Get())) return nullptr;
   w->created = true;
   if (!w->sizedOnce) {
     w->sizedOnce = true;
@@ -244,12 +248,12 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
                         : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
                                                    : SIZE_RESTORED;
     SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(w->ClientWidth(), w->ClientHeight()));
-    if (!(w = FromHandle(hwnd))) return nullptr;
+    if (!(w = alive.Get())) return nullptr;
     SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
-    if (!(w = FromHandle(hwnd))) return nullptr;
+    if (!(w = alive.Get())) return nullptr;
   }
   if (child) NotifyParents(w, WM_CREATE, MAKELPARAM(HandleToWord(hwnd), w->id));
-  if (!(w = FromHandle(hwnd))) return nullptr;
+  if (!alive) return nullptr;
   RefreshDCs();
   if (dwStyle & WS_VISIBLE) {
     int show = SW_SHOW;
@@ -257,31 +261,34 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWin
     if (dwStyle & WS_MINIMIZE) show = SW_SHOWMINNOACTIVE;
     ShowWindow(hwnd, show);
   }
-  return Alive(hwnd) ? hwnd : nullptr;
+  return alive ? hwnd : nullptr;
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
   Window* w = FromHandle(hwnd);
   if (!w || w == Desktop()) return FALSE;
   if (w->destroying) return TRUE;  // already on its way (a nested call)
+  const WindowGuard alive(w);
   if (w->Visible()) {
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-    if (!(w = FromHandle(hwnd)) || w->destroying) return TRUE;
+    if (!(w = alive.Get()) || w->destroying) return TRUE;
   }
   MarkDestroying(w);
   if (w->IsChild()) NotifyParents(w, WM_DESTROY, MAKELPARAM(HandleToWord(hwnd), w->id));
   // Owned windows go first.
-  if ((w = FromHandle(hwnd)) && !w->IsChild()) {
-    std::vector<HWND> owned;
+  if ((w = alive.Get()) && !w->IsChild()) {
+    std::vector<WindowGuard> owned;
     for (Window* o : AllWindows()) {
-      if (o->owner == hwnd && !o->destroying) owned.push_back(o->handle);
+      if (o->owner == hwnd && !o->destroying) owned.emplace_back(o);
     }
-    for (HWND o : owned) DestroyWindow(o);
+    for (const WindowGuard& o : owned) {
+      if (o) DestroyWindow(o.Handle());
+    }
   }
-  if ((w = FromHandle(hwnd))) WindowLeaving(w);
-  SendDestroy(hwnd);
-  SendNcDestroyAndFree(hwnd);
+  if ((w = alive.Get())) WindowLeaving(w);
+  SendDestroy(alive);
+  SendNcDestroyAndFree(alive);
   RefreshDCs();
   return TRUE;
 }
@@ -316,8 +323,9 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL fEnable) {
     w->style &= ~WS_DISABLED;
     SendMessage(hwnd, WM_ENABLE, TRUE, 0);
   } else if (!fEnable && !wasDisabled) {
+    const WindowGuard alive(w);
     SendMessage(hwnd, WM_CANCELMODE, 0, 0);
-    if (!(w = FromHandle(hwnd))) return FALSE;
+    if (!(w = alive.Get())) return FALSE;
     w->style |= WS_DISABLED;
     // A disabled window keeps neither the focus nor the capture.
     if (GetFocus() && (GetFocus() == hwnd || IsChild(hwnd, GetFocus()))) SetFocus(nullptr);

@@ -98,6 +98,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
                          UINT fuFlags) {
   Window* w = FromHandle(hwnd);
   if (!w || w == Desktop()) return FALSE;
+  const WindowGuard alive(w);
   fuFlags &= ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE);
   if (w->Visible()) fuFlags &= ~SWP_SHOWWINDOW;
   else fuFlags &= ~SWP_HIDEWINDOW;
@@ -111,7 +112,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
     wp.cy = w->rect.bottom - w->rect.top;
   }
   SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-  if (!(w = FromHandle(hwnd))) return FALSE;
+  if (!(w = alive.Get())) return FALSE;
   const UINT flags = wp.flags;
 
   const bool wasShown = IsShown(w);
@@ -130,7 +131,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
   w->rect = rect;
   if (sized || (flags & SWP_FRAMECHANGED)) {
     RecalcClient(w);
-    if (!(w = FromHandle(hwnd))) return FALSE;
+    if (!(w = alive.Get())) return FALSE;
   } else if (moved) {
     Offset(w->client, rect.left - oldRect.left, rect.top - oldRect.top);
   }
@@ -154,10 +155,10 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, 
   RefreshDCs();
 
   if ((flags & SWP_HIDEWINDOW) && wasShown) WindowLeaving(w);
-  if (!(w = FromHandle(hwnd))) return FALSE;
+  if (!(w = alive.Get())) return FALSE;
   if (!(flags & SWP_NOACTIVATE) && !w->IsChild() && IsShown(w) && w->Enabled()) {
     Activate(w, WA_ACTIVE);
-    if (!(w = FromHandle(hwnd))) return FALSE;
+    if (!(w = alive.Get())) return FALSE;
   }
 
   WINDOWPOS done{hwnd, wp.hwndInsertAfter, w->rect.left, w->rect.top,
@@ -183,6 +184,7 @@ BOOL WINAPI BringWindowToTop(HWND hwnd) {
 BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
   Window* w = FromHandle(hwnd);
   if (!w || w == Desktop()) return FALSE;
+  const WindowGuard alive(w);
   const BOOL wasVisible = w->Visible();
   UINT swp = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
   RECT target = w->rect;
@@ -225,7 +227,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
     w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | state;
     if (state == WS_MAXIMIZE) {
       MINMAXINFO mmi = QueryMinMax(w);
-      if (!(w = FromHandle(hwnd))) return wasVisible;
+      if (!(w = alive.Get())) return wasVisible;
       target = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y,
                     mmi.ptMaxPosition.x + mmi.ptMaxSize.x, mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
     } else if (state == WS_MINIMIZE) {
@@ -239,7 +241,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int nCmdShow) {
   else swp |= SWP_NOACTIVATE;
   if (nCmdShow == SW_HIDE || !wasVisible) {
     SendMessage(hwnd, WM_SHOWWINDOW, nCmdShow != SW_HIDE, 0);
-    if (!(w = FromHandle(hwnd))) return wasVisible;
+    if (!(w = alive.Get())) return wasVisible;
   }
   SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left,
                target.bottom - target.top, swp);
@@ -265,6 +267,7 @@ BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT FAR* p) {
 BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT FAR* p) {
   Window* w = FromHandle(hwnd);
   if (!w || !p) return FALSE;
+  const WindowGuard alive(w);
   w->placementFlags = p->flags & (WPF_SETMINPOSITION | WPF_RESTORETOMAXIMIZED);
   const bool minMax = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0;
   w->restore = p->rcNormalPosition;
@@ -273,7 +276,7 @@ BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT FAR* p) {
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (!(w = FromHandle(hwnd))) return FALSE;
+  if (!(w = alive.Get())) return FALSE;
   if (w->Visible()) {
     ShowWindow(hwnd, int(p->showCmd));
     return TRUE;

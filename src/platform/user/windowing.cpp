@@ -3,27 +3,23 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/user/control_hooks.h"
-#include "platform/user/input.h"
 #include "platform/user/menu_hooks.h"
-#include "platform/user/message_queue.h"
 #include "platform/user/nonclient.h"
-#include "platform/user/painting.h"
-#include "platform/user/script_answers.h"
-#include "platform/user/timers.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_manager.h"
 
 #include <win16/gdi.h>
 
 namespace platform::user {
 
-void ResetSysColorBrushes();
-void ResetCursor();
-void ResetCaret();
-
 namespace {
 
-bool g_ready = false;
-bool g_unattended = false;
+struct Flags {
+  bool ready = false;
+  bool unattended = false;  // set by the display after InitializeWindowing
+};
+
+Flags& State() { return SessionState<Flags>::Get(); }
 
 // The desktop paints itself (NextWindowToPaint fills it with COLOR_BACKGROUND); its
 // procedure only answers what DefWindowProc would answer for any window.
@@ -31,28 +27,10 @@ LRESULT CALLBACK DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-void FreeEverything() {
-  ResetPainting();
-  if (Window* desk = Desktop()) {
-    for (Window* w : AllWindows()) {
-      if (w != desk && w->ownDC) gdi::DeleteScreenDC(w->ownDC);
-    }
-    Release(desk);  // frees every window with it
-  }
-  ClearClasses();
-  ResetTimers();
-  ResetQueue();
-  ResetInput();
-  ResetCursor();
-  ResetCaret();
-  ClearAnswers();
-  ResetSysColorBrushes();
-}
-
 }  // namespace
 
 void InitializeWindowing(int screenWidth, int screenHeight) {
-  FreeEverything();
+  session::End();
   gdi::SetSystemColorSource(&GetSysColor);
   WNDCLASS wc{};
   wc.lpfnWndProc = DesktopProc;
@@ -69,15 +47,12 @@ void InitializeWindowing(int screenWidth, int screenHeight) {
   desk->update = Region(desk->rect);
   desk->erase = true;
   RegisterStandardClasses();
-  g_ready = true;
+  State().ready = true;
 }
 
-void ShutdownWindowing() {
-  FreeEverything();
-  g_ready = false;
-}
+void ShutdownWindowing() { session::End(); }
 
-bool WindowingReady() { return g_ready && Desktop() != nullptr; }
+bool WindowingReady() { return State().ready && Desktop() != nullptr; }
 
 void BroadcastPaletteChanged(HWND realizer) {
   Window* desk = Desktop();
@@ -87,8 +62,8 @@ void BroadcastPaletteChanged(HWND realizer) {
   for (HWND h : top) SendMessage(h, WM_PALETTECHANGED, WPARAM(realizer), 0);
 }
 
-bool Unattended() { return g_unattended; }
-void SetUnattended(bool on) { g_unattended = on; }
+bool Unattended() { return State().unattended; }
+void SetUnattended(bool on) { State().unattended = on; }
 
 MenuHooks& Menus() {
   static MenuHooks hooks;
@@ -112,11 +87,12 @@ bool SetWindowMenu(HWND hwnd, HMENU menu) {
 void RedrawMenuBar(HWND hwnd) {
   Window* w = FromHandle(hwnd);
   if (!w || w->IsChild()) return;
+  const WindowGuard alive(w);
   // The bar may have changed its height (items added or removed): then the frame is
   // recomputed and the window repainted; else the frame is drawn again at once.
   const RECT old = w->client;
   RecalcClient(w);
-  if (!(w = FromHandle(hwnd))) return;
+  if (!(w = alive.Get())) return;
   const bool same = old.left == w->client.left && old.top == w->client.top &&
                     old.right == w->client.right && old.bottom == w->client.bottom;
   if (same) {

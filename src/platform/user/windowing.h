@@ -5,10 +5,12 @@
 
 namespace platform::user {
 
-// Makes the desktop window covering a screen of the given size (the framebuffer of
-// gdi::Screen() must already exist) and resets every piece of USER state.
+// Starts a session: ends the one before (if any) and makes the desktop window covering
+// a screen of the given size (the framebuffer of gdi::Screen() must already exist).
 void InitializeWindowing(int screenWidth, int screenHeight);
-// Forgets every window, class, timer and message without sending anything.
+// Ends the session without sending anything: every window, class, timer, message,
+// menu, accelerator table, DC, clipboard entry and control state it made goes with it
+// (see session_state.h).
 void ShutdownWindowing();
 bool WindowingReady();
 

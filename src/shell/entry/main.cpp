@@ -1,6 +1,6 @@
 // mirabel.exe: the greeting-card program.
 #include "media/mci/MciDevices.h"
-#include "shell/MirabelMain.h"
+#include "shell/startup/MirabelMain.h"
 
 #include <win16/platform.h>
 

@@ -228,3 +228,131 @@ UINT WINAPI mciGetDeviceID(LPCSTR lpstrName);
 #define MCIERR_FILE_WRITE (MCIERR_BASE + 93)
 #define MCIERR_CUSTOM_DRIVER_BASE (MCIERR_BASE + 256)
 // ---- end of the media control interface ----------------------------------------------
+
+// ---- Wave audio ------------------------------------------------------------------------
+// Output plays through the host's sound device (a silent device headless, which keeps
+// virtual time: a buffer is done when the clock has moved past its length). Input
+// records from the host's default capture device (silence headless).
+typedef HWAVEOUT* LPHWAVEOUT;
+typedef HWAVEIN* LPHWAVEIN;
+
+#define MMSYSERR_BADDEVICEID 2
+#define MMSYSERR_NOTENABLED 3
+#define MMSYSERR_ALLOCATED 4
+#define MMSYSERR_NODRIVER 6
+#define MMSYSERR_NOMEM 7
+#define MMSYSERR_NOTSUPPORTED 8
+#define WAVERR_BASE 32
+#define WAVERR_BADFORMAT (WAVERR_BASE + 0)
+#define WAVERR_STILLPLAYING (WAVERR_BASE + 1)
+#define WAVERR_UNPREPARED (WAVERR_BASE + 2)
+
+#define WAVE_MAPPER ((UINT)-1)
+#define WAVE_FORMAT_QUERY 0x0001
+#define WAVE_FORMAT_PCM 1
+#define CALLBACK_TYPEMASK 0x00070000L
+#define CALLBACK_NULL 0x00000000L
+#define CALLBACK_WINDOW 0x00010000L
+#define CALLBACK_FUNCTION 0x00030000L
+
+#define MM_WOM_OPEN 0x03BB
+#define MM_WOM_CLOSE 0x03BC
+#define MM_WOM_DONE 0x03BD
+#define MM_WIM_OPEN 0x03BE
+#define MM_WIM_CLOSE 0x03BF
+#define MM_WIM_DATA 0x03C0
+#define WOM_OPEN MM_WOM_OPEN
+#define WOM_CLOSE MM_WOM_CLOSE
+#define WOM_DONE MM_WOM_DONE
+#define WIM_OPEN MM_WIM_OPEN
+#define WIM_CLOSE MM_WIM_CLOSE
+#define WIM_DATA MM_WIM_DATA
+
+// The wave format records are stored as they are in files: packed to 2 bytes.
+#pragma pack(push, 2)
+struct WAVEFORMAT {
+  WORD wFormatTag;
+  WORD nChannels;
+  DWORD nSamplesPerSec;
+  DWORD nAvgBytesPerSec;
+  WORD nBlockAlign;
+};
+struct PCMWAVEFORMAT {
+  WAVEFORMAT wf;
+  WORD wBitsPerSample;
+};
+struct WAVEFORMATEX {
+  WORD wFormatTag;
+  WORD nChannels;
+  DWORD nSamplesPerSec;
+  DWORD nAvgBytesPerSec;
+  WORD nBlockAlign;
+  WORD wBitsPerSample;
+  WORD cbSize;
+};
+#pragma pack(pop)
+static_assert(sizeof(PCMWAVEFORMAT) == 16, "PCMWAVEFORMAT is 16 bytes in files");
+static_assert(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX is 18 bytes in files");
+typedef WAVEFORMAT* LPWAVEFORMAT;
+typedef PCMWAVEFORMAT* LPPCMWAVEFORMAT;
+typedef WAVEFORMATEX* LPWAVEFORMATEX;
+
+struct WAVEHDR {
+  LPSTR lpData;
+  DWORD dwBufferLength;
+  DWORD dwBytesRecorded;
+  ULONG_PTR dwUser;
+  DWORD dwFlags;
+  DWORD dwLoops;
+  WAVEHDR* lpNext;
+  ULONG_PTR reserved;
+};
+typedef WAVEHDR* LPWAVEHDR;
+#define WHDR_DONE 0x00000001
+#define WHDR_PREPARED 0x00000002
+#define WHDR_BEGINLOOP 0x00000004
+#define WHDR_ENDLOOP 0x00000008
+#define WHDR_INQUEUE 0x00000010
+
+#define TIME_MS 0x0001
+#define TIME_SAMPLES 0x0002
+#define TIME_BYTES 0x0004
+struct MMTIME {
+  UINT wType;
+  union {
+    DWORD ms;
+    DWORD sample;
+    DWORD cb;
+  } u;
+};
+typedef MMTIME* LPMMTIME;
+
+// A CALLBACK_FUNCTION procedure: (device, WOM_/WIM_ message, instance, header, 0).
+typedef void(CALLBACK* LPWAVECALLBACK)(HANDLE hdrvr, UINT uMsg, ULONG_PTR dwUser,
+                                       ULONG_PTR dw1, ULONG_PTR dw2);
+
+// The format is a PCMWAVEFORMAT or WAVEFORMATEX (8 or 16 bits, 1 or 2 channels).
+UINT WINAPI waveOutGetNumDevs(void);
+MMRESULT WINAPI waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, const WAVEFORMAT* pwfx,
+                            ULONG_PTR dwCallback, ULONG_PTR dwInstance, DWORD fdwOpen);
+MMRESULT WINAPI waveOutClose(HWAVEOUT hwo);
+MMRESULT WINAPI waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh);
+MMRESULT WINAPI waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh);
+MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh);
+MMRESULT WINAPI waveOutPause(HWAVEOUT hwo);
+MMRESULT WINAPI waveOutRestart(HWAVEOUT hwo);
+MMRESULT WINAPI waveOutReset(HWAVEOUT hwo);
+MMRESULT WINAPI waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt);
+
+UINT WINAPI waveInGetNumDevs(void);
+MMRESULT WINAPI waveInOpen(LPHWAVEIN phwi, UINT uDeviceID, const WAVEFORMAT* pwfx,
+                           ULONG_PTR dwCallback, ULONG_PTR dwInstance, DWORD fdwOpen);
+MMRESULT WINAPI waveInClose(HWAVEIN hwi);
+MMRESULT WINAPI waveInPrepareHeader(HWAVEIN hwi, LPWAVEHDR pwh, UINT cbwh);
+MMRESULT WINAPI waveInUnprepareHeader(HWAVEIN hwi, LPWAVEHDR pwh, UINT cbwh);
+MMRESULT WINAPI waveInAddBuffer(HWAVEIN hwi, LPWAVEHDR pwh, UINT cbwh);
+MMRESULT WINAPI waveInStart(HWAVEIN hwi);
+MMRESULT WINAPI waveInStop(HWAVEIN hwi);
+MMRESULT WINAPI waveInReset(HWAVEIN hwi);
+MMRESULT WINAPI waveInGetPosition(HWAVEIN hwi, LPMMTIME pmmt, UINT cbmmt);
+// ---- end of wave audio ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
@@ -24,10 +25,7 @@ struct ButtonState {
   HFONT font = nullptr;
 };
 
-StateTable<ButtonState>& States() {
-  static StateTable<ButtonState> t;
-  return t;
-}
+StateTable<ButtonState>& States() { return SessionState<StateTable<ButtonState>>::Get(); }
 
 DWORD Kind(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 
@@ -44,7 +42,7 @@ struct Paint {
   HWND hwnd;
   HDC dc;
   RECT rc;  // the client rectangle
-  ButtonState& state;
+  ButtonState state;  // a copy: painting sends WM_CTLCOLOR and WM_DRAWITEM
   DWORD style;
   std::string text;
   bool enabled;
@@ -249,7 +247,8 @@ void UncheckGroupSiblings(HWND hwnd) {
 }
 
 void Click(HWND hwnd) {
-  ButtonState* s = States().Get(hwnd);
+  const auto alive = States().Hold(hwnd);
+  ButtonState* s = alive.Get();
   if (!s) return;
   switch (Kind(hwnd)) {
     case BS_AUTOCHECKBOX:
@@ -264,7 +263,7 @@ void Click(HWND hwnd) {
       break;
     default: break;
   }
-  if (IsWindow(hwnd)) NotifyParent(hwnd, BN_CLICKED);
+  if (alive.Get()) NotifyParent(hwnd, BN_CLICKED);
 }
 
 void SetPushed(HWND hwnd, ButtonState& s, bool pushed) {
@@ -273,138 +272,185 @@ void SetPushed(HWND hwnd, ButtonState& s, bool pushed) {
   Redraw(hwnd);
 }
 
+// ---- One handler per message -------------------------------------------------------------
+
+LRESULT OnSetFont(HWND hwnd, ButtonState& s, WPARAM wParam, LPARAM lParam) {
+  s.font = reinterpret_cast<HFONT>(wParam);
+  if (LOWORD(lParam)) Redraw(hwnd);
+  return 0;
+}
+
+LRESULT OnSetText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  const LRESULT r = DefWindowProc(hwnd, WM_SETTEXT, wParam, lParam);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return r;
+}
+
+LRESULT OnPaint(HWND hwnd) {
+  const auto alive = States().Hold(hwnd);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (const ButtonState* s = alive.Get()) {
+    const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+    Paint p{hwnd, dc, RECT{}, *s, style, TextOf(hwnd), IsWindowEnabled(hwnd) != FALSE};
+    GetClientRect(hwnd, &p.rc);
+    InfoOf(p.style & BS_TYPEMASK).paint(p);
+  }
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT OnSetFocus(HWND hwnd, ButtonState& s) {
+  s.focus = true;
+  Redraw(hwnd);
+  if (IsPushKind(Kind(hwnd))) PushButtonFocusChanged(hwnd);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd) {
+  const auto alive = States().Hold(hwnd);
+  if (IsPushKind(Kind(hwnd))) PushButtonFocusChanged(hwnd);
+  ButtonState* s = alive.Get();
+  if (!s) return 0;
+  s->focus = false;
+  if (s->spaceDown) {
+    s->spaceDown = false;
+    s->pushed = false;
+  }
+  Redraw(hwnd);
+  return 0;
+}
+
+LRESULT OnLButtonDown(HWND hwnd) {
+  if (Kind(hwnd) == BS_GROUPBOX) return 0;
+  const auto alive = States().Hold(hwnd);
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  ButtonState* s = alive.Get();
+  if (!s) return 0;
+  SetCapture(hwnd);
+  if (!(s = alive.Get())) return 0;
+  s->tracking = true;
+  SetPushed(hwnd, *s, true);
+  return 0;
+}
+
+LRESULT OnMouseMove(HWND hwnd, ButtonState& s, LPARAM lParam) {
+  if (s.tracking) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    SetPushed(hwnd, s, Inside(rc, PointOf(lParam)));
+  }
+  return 0;
+}
+
+LRESULT OnLButtonUp(HWND hwnd, ButtonState& s, LPARAM lParam) {
+  if (!s.tracking) return 0;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  const bool over = Inside(rc, PointOf(lParam));
+  s.tracking = false;
+  const auto alive = States().Hold(hwnd);
+  ReleaseCapture();
+  ButtonState* again = alive.Get();
+  if (!again) return 0;
+  SetPushed(hwnd, *again, false);
+  if (over) Click(hwnd);
+  return 0;
+}
+
+LRESULT OnCancelMode(HWND hwnd, ButtonState& s) {
+  s.spaceDown = false;
+  const bool tracking = s.tracking;
+  s.tracking = false;
+  const auto alive = States().Hold(hwnd);
+  if (tracking && GetCapture() == hwnd) ReleaseCapture();
+  if (ButtonState* again = alive.Get()) SetPushed(hwnd, *again, false);
+  return 0;
+}
+
+LRESULT OnKeyDown(HWND hwnd, ButtonState& s, WPARAM wParam, LPARAM lParam) {
+  if (wParam == VK_SPACE && !s.tracking && Kind(hwnd) != BS_GROUPBOX) {
+    s.spaceDown = true;
+    SetPushed(hwnd, s, true);
+    return 0;
+  }
+  return DefWindowProc(hwnd, WM_KEYDOWN, wParam, lParam);
+}
+
+LRESULT OnKeyUp(HWND hwnd, ButtonState& s, WPARAM wParam, LPARAM lParam) {
+  if (wParam == VK_SPACE && s.spaceDown) {
+    s.spaceDown = false;
+    SetPushed(hwnd, s, false);
+    Click(hwnd);
+    return 0;
+  }
+  return DefWindowProc(hwnd, WM_KEYUP, wParam, lParam);
+}
+
+LRESULT OnGetCheck(HWND hwnd, const ButtonState& s) {
+  return IsCheckKind(Kind(hwnd)) || IsRadioKind(Kind(hwnd)) ? s.check : 0;
+}
+
+LRESULT OnSetCheck(HWND hwnd, ButtonState& s, WPARAM wParam) {
+  const DWORD kind = Kind(hwnd);
+  UINT v = UINT(wParam);
+  if (kind == BS_3STATE || kind == BS_AUTO3STATE) v = v > 2 ? BST_CHECKED : v;
+  else v = v ? BST_CHECKED : BST_UNCHECKED;
+  if ((IsCheckKind(kind) || IsRadioKind(kind)) && s.check != v) {
+    s.check = v;
+    Redraw(hwnd);
+  }
+  return 0;
+}
+
+LRESULT OnGetState(const ButtonState& s) {
+  return LRESULT(s.check | (s.pushed ? BST_PUSHED : 0) | (s.focus ? BST_FOCUS : 0));
+}
+
+LRESULT OnSetStyle(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+  SetWindowLong(hwnd, GWL_STYLE, LONG_PTR((style & ~BS_TYPEMASK) | (DWORD(wParam) & BS_TYPEMASK)));
+  if (LOWORD(lParam)) Redraw(hwnd);
+  return 0;
+}
+
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    States().Create(hwnd);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
   ButtonState* s = States().Get(hwnd);
-  if (!s && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      States().Create(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
       States().Erase(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
-      return InfoOf(Kind(hwnd)).dlgCode;
+    case WM_GETDLGCODE: return InfoOf(Kind(hwnd)).dlgCode;
     case WM_NCHITTEST:
       // A group box lets the mouse through to the buttons it frames.
       if (Kind(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return r;
-    }
-    case WM_ENABLE:
-      Redraw(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // WM_PAINT covers the whole button
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      Paint p{hwnd, dc, RECT{}, *s, DWORD(GetWindowLong(hwnd, GWL_STYLE)), TextOf(hwnd),
-              IsWindowEnabled(hwnd) != FALSE};
-      GetClientRect(hwnd, &p.rc);
-      InfoOf(p.style & BS_TYPEMASK).paint(p);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_SETFOCUS:
-      s->focus = true;
-      Redraw(hwnd);
-      if (IsPushKind(Kind(hwnd))) PushButtonFocusChanged(hwnd);
-      return 0;
-    case WM_KILLFOCUS:
-      if (IsPushKind(Kind(hwnd))) PushButtonFocusChanged(hwnd);
-      s->focus = false;
-      if (s->spaceDown) {
-        s->spaceDown = false;
-        s->pushed = false;
-      }
-      Redraw(hwnd);
-      return 0;
+    case WM_SETFONT: return OnSetFont(hwnd, *s, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETTEXT: return OnSetText(hwnd, wParam, lParam);
+    case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole button
+    case WM_PAINT: return OnPaint(hwnd);
+    case WM_SETFOCUS: return OnSetFocus(hwnd, *s);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (Kind(hwnd) == BS_GROUPBOX) return 0;
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!(s = States().Get(hwnd))) return 0;
-      SetCapture(hwnd);
-      s->tracking = true;
-      SetPushed(hwnd, *s, true);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (s->tracking) {
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        SetPushed(hwnd, *s, Inside(rc, PointOf(lParam)));
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (s->tracking) {
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        const bool over = Inside(rc, PointOf(lParam));
-        s->tracking = false;
-        ReleaseCapture();
-        SetPushed(hwnd, *s, false);
-        if (over) Click(hwnd);
-      }
-      return 0;
-    case WM_CANCELMODE:
-      if (s->tracking) {
-        s->tracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      s->spaceDown = false;
-      SetPushed(hwnd, *s, false);
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_SPACE && !s->tracking && Kind(hwnd) != BS_GROUPBOX) {
-        s->spaceDown = true;
-        SetPushed(hwnd, *s, true);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_KEYUP:
-      if (wParam == VK_SPACE && s->spaceDown) {
-        s->spaceDown = false;
-        SetPushed(hwnd, *s, false);
-        Click(hwnd);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case BM_GETCHECK:
-      return IsCheckKind(Kind(hwnd)) || IsRadioKind(Kind(hwnd)) ? s->check : 0;
-    case BM_SETCHECK: {
-      const DWORD kind = Kind(hwnd);
-      UINT v = UINT(wParam);
-      if (kind == BS_3STATE || kind == BS_AUTO3STATE) v = v > 2 ? BST_CHECKED : v;
-      else v = v ? BST_CHECKED : BST_UNCHECKED;
-      if ((IsCheckKind(kind) || IsRadioKind(kind)) && s->check != v) {
-        s->check = v;
-        Redraw(hwnd);
-      }
-      return 0;
-    }
-    case BM_GETSTATE:
-      return LRESULT(s->check | (s->pushed ? BST_PUSHED : 0) | (s->focus ? BST_FOCUS : 0));
-    case BM_SETSTATE:
-      SetPushed(hwnd, *s, wParam != 0);
-      return 0;
-    case BM_SETSTYLE: {
-      const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-      SetWindowLong(hwnd, GWL_STYLE, LONG_PTR((style & ~BS_TYPEMASK) | (DWORD(wParam) & BS_TYPEMASK)));
-      if (LOWORD(lParam)) Redraw(hwnd);
-      return 0;
-    }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLButtonDown(hwnd);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, *s, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(hwnd, *s, lParam);
+    case WM_CANCELMODE: return OnCancelMode(hwnd, *s);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam, lParam);
+    case WM_KEYUP: return OnKeyUp(hwnd, *s, wParam, lParam);
+    case BM_GETCHECK: return OnGetCheck(hwnd, *s);
+    case BM_SETCHECK: return OnSetCheck(hwnd, *s, wParam);
+    case BM_GETSTATE: return OnGetState(*s);
+    case BM_SETSTATE: SetPushed(hwnd, *s, wParam != 0); return 0;
+    case BM_SETSTYLE: return OnSetStyle(hwnd, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

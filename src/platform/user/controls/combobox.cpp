@@ -14,6 +14,7 @@
 #include "platform/user/controls/combo_list.h"
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
@@ -39,10 +40,7 @@ struct ComboState {
   HFONT font = nullptr;
 };
 
-StateTable<ComboState>& States() {
-  static StateTable<ComboState> t;
-  return t;
-}
+StateTable<ComboState>& States() { return SessionState<StateTable<ComboState>>::Get(); }
 
 DWORD Kind(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 3; }
 bool Simple(HWND hwnd) { return Kind(hwnd) == CBS_SIMPLE; }
@@ -127,23 +125,29 @@ void CloseUp(HWND hwnd, ComboState& s, bool picked) {
   if (!s.dropped) return;
   s.dropped = false;
   s.dropTracking = false;
+  const HWND list = s.list;
+  const WindowGuard alive(hwnd);
   if (GetCapture() == hwnd) ReleaseCapture();
-  ShowWindow(s.list, SW_HIDE);
+  ShowWindow(list, SW_HIDE);
   InvalidateRect(hwnd, nullptr, FALSE);
   NotifyParent(hwnd, picked ? CBN_SELENDOK : CBN_SELENDCANCEL);
-  if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_CLOSEUP);
+  if (alive) NotifyParent(hwnd, CBN_CLOSEUP);
 }
 
-void DropDown(HWND hwnd, ComboState& s) {
-  if (s.dropped || Simple(hwnd)) return;
+void DropDown(HWND hwnd, ComboState& state) {
+  if (state.dropped || Simple(hwnd)) return;
+  const auto alive = States().Hold(hwnd);
   NotifyParent(hwnd, CBN_DROPDOWN);
-  if (!IsWindow(hwnd) || !IsWindow(s.list)) return;
-  const RECT r = DroppedRect(hwnd, s);
-  SetWindowPos(s.list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+  ComboState* s = alive.Get();
+  if (!s || !IsWindow(s->list)) return;
+  const RECT r = DroppedRect(hwnd, *s);
+  SetWindowPos(s->list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
-  const int sel = Selection(s);
-  if (sel >= 0) SendMessage(s.list, LB_SETCURSEL, WPARAM(sel), 0);
-  s.dropped = true;
+  if (!(s = alive.Get())) return;
+  const int sel = Selection(*s);
+  if (sel >= 0) SendMessage(s->list, LB_SETCURSEL, WPARAM(sel), 0);
+  if (!(s = alive.Get())) return;
+  s->dropped = true;
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -247,10 +251,12 @@ LRESULT OnCommandFromChild(HWND hwnd, ComboState& s, WPARAM, LPARAM lParam) {
         if (!s.fillingField) NotifyParent(hwnd, CBN_EDITUPDATE);
         break;
       case EN_SETFOCUS: NotifyParent(hwnd, CBN_SETFOCUS); break;
-      case EN_KILLFOCUS:
+      case EN_KILLFOCUS: {
+        const WindowGuard alive(hwnd);
         CloseUp(hwnd, s, false);
-        if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_KILLFOCUS);
+        if (alive) NotifyParent(hwnd, CBN_KILLFOCUS);
         break;
+      }
       default: break;
     }
   }
@@ -308,182 +314,246 @@ LRESULT OnKeyDown(HWND hwnd, ComboState& s, WPARAM vk, LPARAM lParam) {
   }
 }
 
-LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ComboState* s = States().Get(hwnd);
-  if (!s && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+// The messages a combo box passes to its list or edit field (see the tables above);
+// false when msg is none of them.
+bool Forwarded(HWND hwnd, ComboState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   for (const Forward& f : kForwards) {
     if (f.combo != msg) continue;
-    const LRESULT r = SendMessage(s->list, f.list, wParam, lParam);
-    if (f.showsSelection && (s = States().Get(hwnd))) SelectionShown(hwnd, *s);
-    return r;
+    const auto alive = States().Hold(hwnd);
+    result = SendMessage(s.list, f.list, wParam, lParam);
+    if (ComboState* again = alive.Get(); again && f.showsSelection) SelectionShown(hwnd, *again);
+    return true;
   }
   for (const EditForward& f : kEditForwards) {
-    if (f.combo == msg) return s->edit ? SendMessage(s->edit, f.edit, wParam, lParam) : CB_ERR;
+    if (f.combo != msg) continue;
+    result = s.edit ? SendMessage(s.edit, f.edit, wParam, lParam) : CB_ERR;
+    return true;
   }
+  return false;
+}
+
+LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  States().Create(hwnd);
+  // WS_VSCROLL and WS_HSCROLL are meant for the list: the field has no bars.
+  SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL));
+  return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
+LRESULT OnDestroy(HWND hwnd, const ComboState& s) {
+  if (!Simple(hwnd) && IsWindow(s.list)) DestroyWindow(s.list);
+  return 0;
+}
+
+LRESULT OnGetDlgCode(const ComboState& s, LPARAM lParam) {
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  auto* m = reinterpret_cast<const MSG*>(lParam);
+  // A dropped list keeps Enter and Escape for itself.
+  if (s.dropped && m && m->message == WM_KEYDOWN &&
+      (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+    code |= DLGC_WANTMESSAGE;
+  return code;
+}
+
+LRESULT OnSetFont(HWND hwnd, ComboState& s, WPARAM wParam) {
+  s.font = reinterpret_cast<HFONT>(wParam);
+  const auto alive = States().Hold(hwnd);
+  SendMessage(s.list, WM_SETFONT, wParam, 0);
+  ComboState* again = alive.Get();
+  if (again && again->edit) SendMessage(again->edit, WM_SETFONT, wParam, 0);
+  if ((again = alive.Get())) Layout(hwnd, *again);
+  return 0;
+}
+
+LRESULT OnPaint(HWND hwnd) {
+  const auto alive = States().Hold(hwnd);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (ComboState* s = alive.Get()) Paint(hwnd, *s, dc);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT OnEnable(HWND hwnd, const ComboState& s, WPARAM wParam) {
+  const HWND edit = s.edit, list = s.list;
+  if (edit) EnableWindow(edit, wParam != 0);
+  EnableWindow(list, wParam != 0);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetFocus(HWND hwnd, ComboState& s) {
+  if (s.edit) {
+    SetFocus(s.edit);
+    return 0;
+  }
+  s.focus = true;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(hwnd, CBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, ComboState& s) {
+  if (s.edit) return 0;
+  const auto alive = States().Hold(hwnd);
+  CloseUp(hwnd, s, false);
+  ComboState* again = alive.Get();
+  if (!again) return 0;
+  again->focus = false;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(hwnd, CBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnLButtonDown(HWND hwnd, ComboState& s, LPARAM lParam) {
+  const POINT p = PointOf(lParam);
+  const bool onButton = Inside(ButtonRect(hwnd, s), p);
+  const bool onField = Inside(FieldRect(hwnd, s), p);
+  const auto alive = States().Hold(hwnd);
+  if (GetFocus() != hwnd && (!s.edit || GetFocus() != s.edit)) SetFocus(hwnd);
+  ComboState* again = alive.Get();
+  if (!again) return 0;
+  if (onButton || (onField && !again->edit && !Simple(hwnd))) {
+    const bool wasDropped = again->dropped;
+    Toggle(hwnd, *again);
+    if (!(again = alive.Get())) return 0;
+    if (!wasDropped && again->dropped) {
+      // Held on: dragging into the list picks the item let go on.
+      again->dropTracking = true;
+      SetCapture(hwnd);
+    }
+  }
+  return 0;
+}
+
+LRESULT OnMouseMove(HWND hwnd, ComboState& s, LPARAM lParam) {
+  if (!s.dropTracking) return 0;
+  POINT p = PointOf(lParam);
+  ClientToScreen(hwnd, &p);
+  RECT lr;
+  GetWindowRect(s.list, &lr);
+  if (Inside(lr, p)) {
+    // The list takes the press over.
+    s.dropTracking = false;
+    const HWND list = s.list;
+    ReleaseCapture();
+    ScreenToClient(list, &p);
+    SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(p.x), WORD(p.y)));
+  }
+  return 0;
+}
+
+LRESULT OnLButtonUp(HWND hwnd, ComboState& s) {
+  if (s.dropTracking) {
+    s.dropTracking = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+  }
+  return 0;
+}
+
+LRESULT OnSysKeyDown(HWND hwnd, ComboState& s, WPARAM wParam, LPARAM lParam) {
+  if ((wParam == VK_DOWN || wParam == VK_UP) && (lParam & (1L << 29))) {
+    Toggle(hwnd, s);
+    return 0;
+  }
+  return DefWindowProc(hwnd, WM_SYSKEYDOWN, wParam, lParam);
+}
+
+LRESULT OnChar(const ComboState& s, WPARAM wParam, LPARAM lParam) {
+  if (!s.edit) SendMessage(s.list, WM_CHAR, wParam, lParam);
+  return 0;
+}
+
+// Without an edit field the text is the selected item's.
+LRESULT OnGetText(const ComboState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (s.edit) return SendMessage(s.edit, msg, wParam, lParam);
+  const int sel = Selection(s);
+  const std::string t = sel >= 0 ? ItemText(s, sel) : std::string();
+  if (msg == WM_GETTEXTLENGTH) return LRESULT(t.size());
+  auto* buffer = reinterpret_cast<char*>(lParam);
+  if (!buffer || wParam == 0) return 0;
+  const size_t n = std::min(t.size(), size_t(wParam) - 1);
+  t.copy(buffer, n);
+  buffer[n] = '\0';
+  return LRESULT(n);
+}
+
+// Without an edit field the text selects the item that has it.
+LRESULT OnSetText(HWND hwnd, ComboState& s, WPARAM wParam, LPARAM lParam) {
+  if (s.edit) return SendMessage(s.edit, WM_SETTEXT, wParam, lParam);
+  if (!lParam) return TRUE;
+  const auto alive = States().Hold(hwnd);
+  const HWND list = s.list;
+  const LRESULT i = SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1), lParam);
+  if (i < 0) return CB_ERR;
+  SendMessage(list, LB_SETCURSEL, WPARAM(i), 0);
+  if (ComboState* again = alive.Get()) SelectionShown(hwnd, *again);
+  return TRUE;
+}
+
+LRESULT OnShowDropDown(HWND hwnd, ComboState& s, WPARAM wParam) {
+  if (wParam) DropDown(hwnd, s);
+  else CloseUp(hwnd, s, false);
+  return TRUE;
+}
+
+LRESULT OnGetDroppedControlRect(HWND hwnd, const ComboState& s, LPARAM lParam) {
+  if (lParam) {
+    auto* r = reinterpret_cast<RECT*>(lParam);
+    if (Simple(hwnd)) GetWindowRect(s.list, r);
+    else *r = DroppedRect(hwnd, s);
+  }
+  return CB_OKAY;
+}
+
+LRESULT OnSetItemHeight(HWND hwnd, const ComboState& s, WPARAM wParam, LPARAM lParam) {
+  const auto alive = States().Hold(hwnd);
+  const LRESULT r = SendMessage(s.list, LB_SETITEMHEIGHT, wParam, lParam);
+  if (ComboState* again = alive.Get()) Layout(hwnd, *again);
+  return r;
+}
+
+LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(hwnd, wParam, lParam);
+  ComboState* s = States().Get(hwnd);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (LRESULT r = 0; Forwarded(hwnd, *s, msg, wParam, lParam, r)) return r;
   switch (msg) {
-    case WM_NCCREATE:
-      States().Create(hwnd);
-      // WS_VSCROLL and WS_HSCROLL are meant for the list: the field has no bars.
-      SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL));
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CREATE:
-      return OnCreate(hwnd, *s, reinterpret_cast<const CREATESTRUCT*>(lParam));
-    case WM_DESTROY:
-      if (!Simple(hwnd) && IsWindow(s->list)) DestroyWindow(s->list);
-      return 0;
+    case WM_CREATE: return OnCreate(hwnd, *s, reinterpret_cast<const CREATESTRUCT*>(lParam));
+    case WM_DESTROY: return OnDestroy(hwnd, *s);
     case WM_NCDESTROY:
       States().Erase(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-      auto* m = reinterpret_cast<const MSG*>(lParam);
-      // A dropped list keeps Enter and Escape for itself.
-      if (s->dropped && m && m->message == WM_KEYDOWN &&
-          (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
-        code |= DLGC_WANTMESSAGE;
-      return code;
-    }
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      SendMessage(s->list, WM_SETFONT, wParam, 0);
-      if (s->edit) SendMessage(s->edit, WM_SETFONT, wParam, 0);
-      Layout(hwnd, *s);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETDLGCODE: return OnGetDlgCode(*s, lParam);
+    case WM_SETFONT: return OnSetFont(hwnd, *s, wParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_SIZE:
       if (Simple(hwnd) && s->list) Layout(hwnd, *s);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      Paint(hwnd, *s, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ENABLE:
-      if (s->edit) EnableWindow(s->edit, wParam != 0);
-      EnableWindow(s->list, wParam != 0);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_SETFOCUS:
-      if (s->edit) {
-        SetFocus(s->edit);
-        return 0;
-      }
-      s->focus = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyParent(hwnd, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (s->edit) return 0;
-      CloseUp(hwnd, *s, false);
-      if (!(s = States().Get(hwnd))) return 0;
-      s->focus = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyParent(hwnd, CBN_KILLFOCUS);
-      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(hwnd);
+    case WM_ENABLE: return OnEnable(hwnd, *s, wParam);
+    case WM_SETFOCUS: return OnSetFocus(hwnd, *s);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, *s);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const POINT p = PointOf(lParam);
-      const bool onButton = Inside(ButtonRect(hwnd, *s), p);
-      const bool onField = Inside(FieldRect(hwnd, *s), p);
-      if (GetFocus() != hwnd && (!s->edit || GetFocus() != s->edit)) SetFocus(hwnd);
-      if (!(s = States().Get(hwnd))) return 0;
-      if (onButton || (onField && !s->edit && !Simple(hwnd))) {
-        const bool wasDropped = s->dropped;
-        Toggle(hwnd, *s);
-        if (!wasDropped && s->dropped) {
-          // Held on: dragging into the list picks the item let go on.
-          s->dropTracking = true;
-          SetCapture(hwnd);
-        }
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (s->dropTracking) {
-        POINT p = PointOf(lParam);
-        ClientToScreen(hwnd, &p);
-        RECT lr;
-        GetWindowRect(s->list, &lr);
-        if (Inside(lr, p)) {
-          // The list takes the press over.
-          s->dropTracking = false;
-          ReleaseCapture();
-          ScreenToClient(s->list, &p);
-          SendMessage(s->list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(p.x), WORD(p.y)));
-        }
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (s->dropTracking) {
-        s->dropTracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      return 0;
-    case WM_KEYDOWN:
-      return OnKeyDown(hwnd, *s, wParam, lParam);
-    case WM_SYSKEYDOWN:
-      if ((wParam == VK_DOWN || wParam == VK_UP) && (lParam & (1L << 29))) {
-        Toggle(hwnd, *s);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CHAR:
-      if (!s->edit) SendMessage(s->list, WM_CHAR, wParam, lParam);
-      return 0;
-    case WM_COMMAND:
-      return OnCommandFromChild(hwnd, *s, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLButtonDown(hwnd, *s, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, *s, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(hwnd, *s);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam, lParam);
+    case WM_SYSKEYDOWN: return OnSysKeyDown(hwnd, *s, wParam, lParam);
+    case WM_CHAR: return OnChar(*s, wParam, lParam);
+    case WM_COMMAND: return OnCommandFromChild(hwnd, *s, wParam, lParam);
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-      if (s->edit) return SendMessage(s->edit, msg, wParam, lParam);
-      const int sel = Selection(*s);
-      const std::string t = sel >= 0 ? ItemText(*s, sel) : std::string();
-      if (msg == WM_GETTEXTLENGTH) return LRESULT(t.size());
-      auto* buffer = reinterpret_cast<char*>(lParam);
-      if (!buffer || wParam == 0) return 0;
-      const size_t n = std::min(t.size(), size_t(wParam) - 1);
-      t.copy(buffer, n);
-      buffer[n] = '\0';
-      return LRESULT(n);
-    }
-    case WM_SETTEXT:
-      if (s->edit) return SendMessage(s->edit, msg, wParam, lParam);
-      if (lParam) {
-        const LRESULT i = SendMessage(s->list, LB_FINDSTRINGEXACT, WPARAM(-1), lParam);
-        if (i < 0) return CB_ERR;
-        SendMessage(s->list, LB_SETCURSEL, WPARAM(i), 0);
-        SelectionShown(hwnd, *s);
-      }
-      return TRUE;
-    case CB_SHOWDROPDOWN:
-      if (wParam) DropDown(hwnd, *s);
-      else CloseUp(hwnd, *s, false);
-      return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return s->dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT:
-      if (lParam) {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (Simple(hwnd)) GetWindowRect(s->list, r);
-        else *r = DroppedRect(hwnd, *s);
-      }
-      return CB_OKAY;
-    case CB_SETITEMHEIGHT: {
-      const LRESULT r = SendMessage(s->list, LB_SETITEMHEIGHT, wParam, lParam);
-      Layout(hwnd, *s);
-      return r;
-    }
+    case WM_GETTEXTLENGTH: return OnGetText(*s, msg, wParam, lParam);
+    case WM_SETTEXT: return OnSetText(hwnd, *s, wParam, lParam);
+    case CB_SHOWDROPDOWN: return OnShowDropDown(hwnd, *s, wParam);
+    case CB_GETDROPPEDSTATE: return s->dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: return OnGetDroppedControlRect(hwnd, *s, lParam);
+    case CB_SETITEMHEIGHT: return OnSetItemHeight(hwnd, *s, wParam, lParam);
     case CB_SETEXTENDEDUI:
       s->extendedUI = wParam != 0;
       return CB_OKAY;
-    case CB_GETEXTENDEDUI:
-      return s->extendedUI ? TRUE : FALSE;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case CB_GETEXTENDEDUI: return s->extendedUI ? TRUE : FALSE;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -13,9 +13,10 @@
 
 namespace platform::user::controls {
 
-// The state object of each control window. Entries are checked against the window's
-// creation serial, so a state left behind by a window the platform forgot (windowing
-// shut down without messages) is never handed to a new window with the same handle.
+// The state object of each control window, for one windowing session. Entries are
+// checked against the window's creation serial, so a state left behind by a window
+// that never passed WM_NCDESTROY on to its control is not handed to a later window
+// that gets the same handle.
 template <typename T>
 class StateTable {
  public:
@@ -33,6 +34,19 @@ class StateTable {
     return *e.state;
   }
   void Erase(HWND hwnd) { states_.erase(hwnd); }
+
+  // The state of hwnd held across a send (which may destroy the control): Get() is the
+  // state again, or null once the window is gone.
+  class Guard {
+   public:
+    Guard(StateTable& table, HWND hwnd) : table_(table), window_(hwnd) {}
+    T* Get() const { return window_ ? table_.Get(window_.Handle()) : nullptr; }
+
+   private:
+    StateTable& table_;
+    WindowGuard window_;
+  };
+  Guard Hold(HWND hwnd) { return Guard(*this, hwnd); }
 
  private:
   struct Entry {

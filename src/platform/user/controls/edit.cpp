@@ -7,6 +7,7 @@
 #include "platform/user/controls/control_support.h"
 #include "platform/user/controls/edit_control.h"
 #include "platform/user/controls/edit_text.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
@@ -17,10 +18,7 @@
 namespace platform::user::controls::edit {
 namespace {
 
-StateTable<EditState>& States() {
-  static StateTable<EditState> t;
-  return t;
-}
+StateTable<EditState>& States() { return SessionState<StateTable<EditState>>::Get(); }
 
 // Positions and line numbers travel as 16-bit values; 0xFFFF stands for -1.
 int Signed16(WPARAM w) { return short(WORD(w)); }

@@ -8,6 +8,7 @@
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/controls/dir_listing.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
@@ -42,10 +43,7 @@ struct ListState {
   HWND combo = nullptr;   // ComboLBox: the combo box served
 };
 
-StateTable<ListState>& States() {
-  static StateTable<ListState> t;
-  return t;
-}
+StateTable<ListState>& States() { return SessionState<StateTable<ListState>>::Get(); }
 
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
 int Count(const ListState& s) { return int(s.items.size()); }
@@ -207,9 +205,10 @@ void FitHeight(HWND hwnd, ListState& s) {
   s.fittedHeight = height;
   if (height == wr.bottom - wr.top) return;
   s.sizing = true;
+  const auto alive = States().Hold(hwnd);
   SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  s.sizing = false;
+  if (ListState* again = alive.Get()) again->sizing = false;
 }
 
 void Paint(HWND hwnd, ListState& s, HDC dc) {
@@ -417,142 +416,172 @@ LRESULT OnListMessage(HWND hwnd, ListState& s, UINT msg, WPARAM wParam, LPARAM l
   }
 }
 
+// ---- One handler per message -------------------------------------------------------------
+
+LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  ListState& st = States().Create(hwnd);
+  auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+  st.wantsBar = cs && (cs->style & WS_VSCROLL);
+  Window* w = FromHandle(hwnd);
+  if (w && w->cls && ClassIs(w->cls, kComboListClass) && cs)
+    st.combo = reinterpret_cast<HWND>(cs->lpCreateParams);
+  return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
+LRESULT OnCreate(HWND hwnd, ListState& s) {
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  s.fullHeight = s.fittedHeight = wr.bottom - wr.top;
+  s.itemHeight = MeasureItemHeight(hwnd, nullptr);
+  const auto alive = States().Hold(hwnd);
+  FitHeight(hwnd, s);
+  if (ListState* again = alive.Get()) UpdateScrollBar(hwnd, *again);
+  return 0;
+}
+
+LRESULT OnSetFont(HWND hwnd, ListState& s, WPARAM wParam, LPARAM lParam) {
+  s.font = reinterpret_cast<HFONT>(wParam);
+  s.itemHeight = MeasureItemHeight(hwnd, s.font);
+  const auto alive = States().Hold(hwnd);
+  FitHeight(hwnd, s);
+  ListState* again = alive.Get();
+  if (!again) return 0;
+  UpdateScrollBar(hwnd, *again);
+  if (LOWORD(lParam)) Invalidate(hwnd, *again);
+  return 0;
+}
+
+LRESULT OnSetRedraw(HWND hwnd, ListState& s, WPARAM wParam) {
+  s.redraw = wParam != 0;
+  if (s.redraw) {
+    UpdateScrollBar(hwnd, s);
+    Invalidate(hwnd, s);
+  }
+  return 0;
+}
+
+LRESULT OnSize(HWND hwnd, ListState& s) {
+  if (!s.sizing) {
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    // The program gave it a new height (a scroll bar coming or going gives none).
+    if (wr.bottom - wr.top != s.fittedHeight) s.fullHeight = s.fittedHeight = wr.bottom - wr.top;
+  }
+  s.top = std::clamp(s.top, 0, MaxTop(hwnd, s));
+  UpdateScrollBar(hwnd, s);
+  return 0;
+}
+
+LRESULT OnPaint(HWND hwnd) {
+  const auto alive = States().Hold(hwnd);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (ListState* s = alive.Get()) Paint(hwnd, *s, dc);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT OnFocus(HWND hwnd, ListState& s, bool gained) {
+  s.focus = gained;
+  Invalidate(hwnd, s);
+  Notify(hwnd, s, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnLButtonDown(HWND hwnd, const ListState& s, LPARAM lParam) {
+  const auto alive = States().Hold(hwnd);
+  if (!s.combo && GetFocus() != hwnd) SetFocus(hwnd);
+  if (!alive.Get()) return 0;
+  SetCapture(hwnd);
+  ListState* again = alive.Get();
+  if (!again) return 0;
+  again->tracking = true;
+  const int i = ItemAt(hwnd, *again, PointOf(lParam));
+  if (i >= 0) Select(hwnd, *again, i, true);
+  return 0;
+}
+
+// While the mouse holds the list, the item under it is selected; dragged above or
+// below the list, it scrolls one item a move.
+LRESULT OnMouseMove(HWND hwnd, ListState& s, LPARAM lParam) {
+  if (!s.tracking) return 0;
+  POINT p = PointOf(lParam);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  if (p.y < rc.top && s.top > 0) {
+    SetTop(hwnd, s, s.top - 1);
+    Select(hwnd, s, s.top, true);
+  } else if (p.y >= rc.bottom && s.top < MaxTop(hwnd, s)) {
+    SetTop(hwnd, s, s.top + 1);
+    Select(hwnd, s, std::min(Count(s) - 1, s.top + VisibleRows(hwnd, s) - 1), true);
+  } else {
+    p.x = std::clamp(p.x, rc.left, int(rc.right) - 1);
+    const int i = ItemAt(hwnd, s, p);
+    if (i >= 0) Select(hwnd, s, i, true);
+  }
+  return 0;
+}
+
+LRESULT OnLButtonUp(HWND hwnd, ListState& s, LPARAM lParam) {
+  if (!s.tracking) return 0;
+  s.tracking = false;
+  const bool onItem = ItemAt(hwnd, s, PointOf(lParam)) >= 0;
+  const HWND combo = s.combo;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (combo && IsWindow(hwnd)) {
+    SendMessage(combo, WM_COMMAND, WPARAM(GetDlgCtrlID(hwnd)),
+                MAKELPARAM(HandleToWord(hwnd), WORD(onItem ? kComboListPicked : kComboListLetGo)));
+  }
+  return 0;
+}
+
+LRESULT OnLButtonDblClk(HWND hwnd, ListState& s, LPARAM lParam) {
+  const int i = ItemAt(hwnd, s, PointOf(lParam));
+  if (i < 0) return 0;
+  const auto alive = States().Hold(hwnd);
+  Select(hwnd, s, i, true);
+  if (ListState* again = alive.Get()) Notify(hwnd, *again, LBN_DBLCLK);
+  return 0;
+}
+
+LRESULT OnCancelMode(HWND hwnd, ListState& s) {
+  if (s.tracking) {
+    s.tracking = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+  }
+  return 0;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(hwnd, wParam, lParam);
   ListState* s = States().Get(hwnd);
-  if (!s && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE: {
-      ListState& st = States().Create(hwnd);
-      auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      st.wantsBar = cs && (cs->style & WS_VSCROLL);
-      Window* w = FromHandle(hwnd);
-      if (w && w->cls && ClassIs(w->cls, kComboListClass) && cs)
-        st.combo = reinterpret_cast<HWND>(cs->lpCreateParams);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    case WM_CREATE: {
-      RECT wr;
-      GetWindowRect(hwnd, &wr);
-      s->fullHeight = s->fittedHeight = wr.bottom - wr.top;
-      s->itemHeight = MeasureItemHeight(hwnd, nullptr);
-      FitHeight(hwnd, *s);
-      UpdateScrollBar(hwnd, *s);
-      return 0;
-    }
+    case WM_CREATE: return OnCreate(hwnd, *s);
     case WM_NCDESTROY:
       States().Erase(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      s->itemHeight = MeasureItemHeight(hwnd, s->font);
-      FitHeight(hwnd, *s);
-      UpdateScrollBar(hwnd, *s);
-      if (LOWORD(lParam)) Invalidate(hwnd, *s);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETREDRAW:
-      s->redraw = wParam != 0;
-      if (s->redraw) {
-        UpdateScrollBar(hwnd, *s);
-        Invalidate(hwnd, *s);
-      }
-      return 0;
-    case WM_SIZE:
-      if (!s->sizing) {
-        RECT wr;
-        GetWindowRect(hwnd, &wr);
-        // The program gave it a new height (a scroll bar coming or going gives none).
-        if (wr.bottom - wr.top != s->fittedHeight) s->fullHeight = s->fittedHeight = wr.bottom - wr.top;
-      }
-      s->top = std::clamp(s->top, 0, MaxTop(hwnd, *s));
-      UpdateScrollBar(hwnd, *s);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      Paint(hwnd, *s, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ENABLE:
-      Invalidate(hwnd, *s);
-      return 0;
-    case WM_SETFOCUS:
-      s->focus = true;
-      Invalidate(hwnd, *s);
-      Notify(hwnd, *s, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s->focus = false;
-      Invalidate(hwnd, *s);
-      Notify(hwnd, *s, LBN_KILLFOCUS);
-      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT: return OnSetFont(hwnd, *s, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETREDRAW: return OnSetRedraw(hwnd, *s, wParam);
+    case WM_SIZE: return OnSize(hwnd, *s);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(hwnd);
+    case WM_ENABLE: Invalidate(hwnd, *s); return 0;
+    case WM_SETFOCUS: return OnFocus(hwnd, *s, true);
+    case WM_KILLFOCUS: return OnFocus(hwnd, *s, false);
     case WM_MOUSEACTIVATE:
       if (s->combo) return MA_NOACTIVATE;
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_LBUTTONDOWN: {
-      if (!s->combo && GetFocus() != hwnd) SetFocus(hwnd);
-      if (!(s = States().Get(hwnd))) return 0;
-      SetCapture(hwnd);
-      s->tracking = true;
-      const int i = ItemAt(hwnd, *s, PointOf(lParam));
-      if (i >= 0) Select(hwnd, *s, i, true);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (s->tracking) {
-        POINT p = PointOf(lParam);
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        // Dragged above or below the list: it scrolls one item a move.
-        if (p.y < rc.top && s->top > 0) {
-          SetTop(hwnd, *s, s->top - 1);
-          Select(hwnd, *s, s->top, true);
-        } else if (p.y >= rc.bottom && s->top < MaxTop(hwnd, *s)) {
-          SetTop(hwnd, *s, s->top + 1);
-          Select(hwnd, *s, std::min(Count(*s) - 1, s->top + VisibleRows(hwnd, *s) - 1), true);
-        } else {
-          p.x = std::clamp(p.x, rc.left, int(rc.right) - 1);
-          const int i = ItemAt(hwnd, *s, p);
-          if (i >= 0) Select(hwnd, *s, i, true);
-        }
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (s->tracking) {
-        s->tracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-        if (s->combo) {
-          const bool onItem = ItemAt(hwnd, *s, PointOf(lParam)) >= 0;
-          SendMessage(s->combo, WM_COMMAND, WPARAM(GetDlgCtrlID(hwnd)),
-                      MAKELPARAM(HandleToWord(hwnd), WORD(onItem ? kComboListPicked
-                                                                 : kComboListLetGo)));
-        }
-      }
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (ItemAt(hwnd, *s, PointOf(lParam)) >= 0) {
-        Select(hwnd, *s, ItemAt(hwnd, *s, PointOf(lParam)), true);
-        Notify(hwnd, *s, LBN_DBLCLK);
-      }
-      return 0;
-    case WM_CANCELMODE:
-      if (s->tracking) {
-        s->tracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      return 0;
-    case WM_KEYDOWN:
-      return OnKey(hwnd, *s, wParam);
-    case WM_CHAR:
-      return OnChar(hwnd, *s, wParam);
-    case WM_VSCROLL:
-      return OnScroll(hwnd, *s, wParam, lParam);
+    case WM_LBUTTONDOWN: return OnLButtonDown(hwnd, *s, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, *s, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(hwnd, *s, lParam);
+    case WM_LBUTTONDBLCLK: return OnLButtonDblClk(hwnd, *s, lParam);
+    case WM_CANCELMODE: return OnCancelMode(hwnd, *s);
+    case WM_KEYDOWN: return OnKey(hwnd, *s, wParam);
+    case WM_CHAR: return OnChar(hwnd, *s, wParam);
+    case WM_VSCROLL: return OnScroll(hwnd, *s, wParam, lParam);
     default:
       if (msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT)
         return OnListMessage(hwnd, *s, msg, wParam, lParam);

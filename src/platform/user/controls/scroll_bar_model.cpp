@@ -168,14 +168,15 @@ void TrackScrollBar(const ScrollTracker& t, POINT start) {
   int dragPos = info.pos;
   POINT last = start;
   bool held = true;  // the mouse is still over the part pressed
+  const WindowGuard alive(capture);  // the bar may go with any notification
   if (part != ScrollPart::Thumb) {
     t.notify(CodeOf(part), 0);
     SetTimer(capture, kRepeatTimer, kScrollFirstRepeatMs, nullptr);
   }
-  if (IsWindow(capture)) t.redraw(paint);
+  if (alive) t.redraw(paint);
 
   MSG msg;
-  while (IsWindow(capture) && GetCapture() == capture) {
+  while (alive && GetCapture() == capture) {
     const BOOL got = GetMessage(&msg, nullptr, 0, 0);
     if (got == 0) {
       PostQuitMessage(int(msg.wParam));  // for the loop that called us
@@ -193,7 +194,7 @@ void TrackScrollBar(const ScrollTracker& t, POINT start) {
           dragPos = pos;
           t.notify(SB_THUMBTRACK, dragPos);
           paint.thumbPos = dragPos;
-          if (IsWindow(capture)) t.redraw(paint);
+          if (alive) t.redraw(paint);
         }
       } else {
         layout = t.layout(info.pos);
@@ -214,7 +215,7 @@ void TrackScrollBar(const ScrollTracker& t, POINT start) {
       // A page area stops repeating once the thumb has come under the mouse.
       held = layout.PartAt(last) == part;
       if (held) t.notify(CodeOf(part), 0);
-      if (!IsWindow(capture)) break;
+      if (!alive) break;
       info = t.info();
       paint.pressed = held ? part : ScrollPart::None;
       paint.thumbPos = info.pos;
@@ -226,13 +227,13 @@ void TrackScrollBar(const ScrollTracker& t, POINT start) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
-  if (IsWindow(capture)) {
+  if (alive) {
     KillTimer(capture, kRepeatTimer);
     if (GetCapture() == capture) ReleaseCapture();
   }
   if (part == ScrollPart::Thumb) t.notify(SB_THUMBPOSITION, dragPos);
   t.notify(SB_ENDSCROLL, 0);
-  if (IsWindow(capture)) {
+  if (alive) {
     paint.pressed = ScrollPart::None;
     paint.thumbPos = t.info().pos;
     t.redraw(paint);

@@ -7,6 +7,7 @@
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/controls/window_scrollbars.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
@@ -20,10 +21,7 @@ struct BarState {
   HFONT font = nullptr;
 };
 
-StateTable<BarState>& States() {
-  static StateTable<BarState> t;
-  return t;
-}
+StateTable<BarState>& States() { return SessionState<StateTable<BarState>>::Get(); }
 
 bool Vertical(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
 bool SizeBox(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & SBS_SIZEBOX) != 0; }
@@ -111,8 +109,9 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (SizeBox(hwnd)) return 0;
+      const WindowGuard alive(hwnd);
       if ((GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) && GetFocus() != hwnd) SetFocus(hwnd);
-      if (!IsWindow(hwnd)) return 0;
+      if (!alive) return 0;
       ScrollTracker t;
       t.capture = hwnd;
       t.toLocal = [hwnd](POINT screen) {

@@ -4,6 +4,7 @@
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/controls/control_support.h"
 #include "platform/user/resources.h"
+#include "platform/user/session_state.h"
 #include "platform/user/window_class.h"
 
 #include <win16/dialogs.h>
@@ -17,10 +18,7 @@ struct StaticState {
   HICON icon = nullptr;
 };
 
-StateTable<StaticState>& States() {
-  static StateTable<StaticState> t;
-  return t;
-}
+StateTable<StaticState>& States() { return SessionState<StateTable<StaticState>>::Get(); }
 
 struct Paint {
   HWND hwnd;

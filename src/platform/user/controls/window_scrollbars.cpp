@@ -5,6 +5,7 @@
 
 #include "platform/user/control_hooks.h"
 #include "platform/user/controls/control_support.h"
+#include "platform/user/session_state.h"
 
 #include <win16/user.h>
 
@@ -20,10 +21,11 @@ struct Bars {
   ScrollInfo vertical{0, 100, 0, 0};
 };
 
-std::map<HWND, Bars>& Table() {
-  static std::map<HWND, Bars> t;
-  return t;
-}
+struct BarTable {
+  std::map<HWND, Bars> byWindow;
+};
+
+std::map<HWND, Bars>& Table() { return SessionState<BarTable>::Get().byWindow; }
 
 Bars* BarsOf(HWND hwnd, bool create) {
   Window* w = FromHandle(hwnd);
@@ -208,9 +210,10 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
     if (!win || !i) return ScrollLayout{};
     return ScrollLayout::Compute(BarRect(win, bar), bar == SB_VERT, *i, thumbPos);
   };
-  t.notify = [hwnd, bar](UINT code, int pos) {
-    if (IsWindow(hwnd))
-      SendMessage(hwnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code, MAKELPARAM(WORD(pos), 0));
+  t.notify = [alive = WindowGuard(hwnd), bar](UINT code, int pos) {
+    if (alive)
+      SendMessage(alive.Handle(), bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code,
+                  MAKELPARAM(WORD(pos), 0));
   };
   t.redraw = [hwnd, bar](const ScrollPaint& paint) { RedrawBar(hwnd, bar, paint); };
   TrackScrollBar(t, toLocal(screen));
