@@ -7,6 +7,7 @@
 #include "card/BaseData.h"
 
 #include <memory>
+#include <vector>
 
 
 //   8  flags (bit 0 personalizable)   10  card rectangle      18  text block
@@ -18,6 +19,7 @@ class CTextData : public CBaseData {
  public:
   ~CTextData() override;
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
+  BOOL WriteData(HFILE* phFile) override;
   // The edit control over the box, in the element's font, with the whole text selected.
   BOOL BeginEdit(WORD nItem) override;
   // Takes the control's text and renders it into the mask and picture.
@@ -41,10 +43,18 @@ class CTextData : public CBaseData {
   // spaces, tabs and carriage returns go.
   static std::unique_ptr<char[]> CleanText(const char* pText, DWORD n);
 
+  // Puts a newly rendered mask and picture in place of the old ones (the end of an
+  // edit). An old one that this element read first and others share through the
+  // registry is kept until the element goes, since they still draw and write it; a
+  // copy releases only its own record.
+  void ReplaceRendering(std::unique_ptr<CScanMask> pMask, std::unique_ptr<CDib> pImage);
+
   PALETTEENTRY m_color = {0, 0, 0, 0};
   HWND m_hwndEdit = nullptr;
   std::unique_ptr<char[]> m_pszFontName;
   std::unique_ptr<char[]> m_pszText;
   WORD m_nFontHeight = 0;
   HFONT m_hFont = nullptr;
+  std::vector<std::unique_ptr<CScanMask>> m_retiredMasks;  // replaced, still shared
+  std::vector<std::unique_ptr<CDib>> m_retiredImages;
 };

@@ -7,6 +7,7 @@ int RunExtractCommand(const std::vector<std::string>& args);  // extract_command
 int RunMovieCommand(const std::vector<std::string>& args);  // movie_command.cpp
 int RunRenderCommand(const std::vector<std::string>& args);  // render_command.cpp
 int RunPersonalizeCommand(const std::vector<std::string>& args);  // personalize_command.cpp
+int RunExportCommand(const std::vector<std::string>& args);  // export_command.cpp
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -15,6 +16,7 @@ const std::vector<Command>& Commands() {
       {"movie", RunMovieCommand},
       {"render", RunRenderCommand},
       {"personalize", RunPersonalizeCommand},
+      {"export", RunExportCommand},
   };
   return commands;
 }
