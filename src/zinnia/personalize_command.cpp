@@ -3,7 +3,7 @@
 // The card editor's own element code without a window: a picture item takes FILE as
 // Choose would (the chooser and "Pick Area" answered from the argument), a text item
 // takes TEXT as typing it would; --render writes the personalized card as the editor
-// shows it at item K.
+// shows it at item K; the save options write it with the editor's card writer.
 #include "zinnia/commands.h"
 #include "zinnia/png_output.h"
 #include "zinnia/text_output.h"
@@ -157,13 +157,20 @@ bool FindItem(const CCardEditState& s, WORD nItem, CBaseData** ppElement, WORD* 
   return true;
 }
 
-// The program folder's fonts\ folder: beside this program.
-std::string ProgramFolder() {
+// The program folder: where this program lies.
+std::string ProgramFolderHost() {
   char buf[4096];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return std::string();
   std::string host(buf, size_t(n));
   host.resize(host.rfind('/') + 1);
+  return host;
+}
+
+// The same as a DOS path, ending in a backslash.
+std::string ProgramFolder() {
+  const std::string host = ProgramFolderHost();
+  if (host.empty()) return std::string();
   std::string dos;
   if (!platform::ArgumentToDosPath(host, dos)) return std::string();
   if (!dos.empty() && dos.back() != '\\') dos += '\\';
@@ -194,7 +201,7 @@ bool WriteCardPng(const CDib& picture, const std::string& dosPath, std::string& 
 }  // namespace
 
 int RunPersonalizeCommand(const std::vector<std::string>& args) {
-  std::string card, save;
+  std::string card, save, saveValue;
   // Each --render K=OUT.png, in the order given.
   std::vector<std::pair<WORD, std::string>> renders;
   std::vector<Change> changes;
@@ -230,6 +237,7 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
       } else {
         if (!save.empty()) return Usage("one save option only");
         save = a;
+        saveValue = v;
       }
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option '" + a + "'");
@@ -242,8 +250,10 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
   if (card.empty()) return Usage("CARD is needed");
   if (save.empty() && renders.empty()) return Usage("a save option (or --render) is needed");
 
-  std::string dosPath;
+  std::string dosPath, saveDos;
   if (!platform::ArgumentToDosPath(card, dosPath)) return Refuse(card + " is on no DOS drive");
+  if (!save.empty() && !platform::ArgumentToDosPath(saveValue, saveDos))
+    return Refuse(saveValue + " is on no DOS drive");
   CreateImageRegistry();
   int status = 0;
   {
@@ -318,9 +328,19 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
       }
     }
     if (status == 0 && !save.empty()) {
-      // Writing cards arrives with the editor's own card writer; nothing is written
-      // until then.
-      status = Refuse("saving is not built yet (" + save + ")");
+      // The item being edited ends first, as when the user saves from the end of card.
+      if (s.m_pCurrent) s.m_pCurrent->EndEdit(END_EDIT_CLOSING);
+      s.m_pCurrent = nullptr;
+      const WORD nFormat = save == "--save-win" ? EDITOR_SAVE_WINDOWS
+                           : save == "--save-mac" ? EDITOR_SAVE_MACINTOSH
+                                                  : EDITOR_SAVE_PLAIN;
+      // The player and the Macintosh templates are read by relative names, from the
+      // program folder, as the program itself reads them.
+      if (chdir(ProgramFolderHost().c_str()) != 0) {
+        status = Refuse("the program folder cannot be reached");
+      } else if (!s.WriteCard(saveDos.c_str(), nFormat)) {
+        status = Refuse(std::string("the card was not written: ") + DescribeWriteFailure(s.m_nWriteFailure));
+      }
     }
     if (s.m_pCurrent) s.m_pCurrent->EndEdit(END_EDIT_CLOSING);
     s.m_pCurrent = nullptr;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# zinnia personalize on the sample card BALLNB.ZNA: a photo and a text put in headless
-# and shown with --render; the program's refusals with status 1; usage errors with 2.
+# zinnia personalize on the sample card BALLNB.ZNA: a photo and a text put in headless,
+# shown with --render and saved; the program's refusals with status 1; usage errors with 2.
 set -u
 prog_dir=$1
 . "$(dirname "$0")/lib/common.bash"
@@ -37,9 +37,13 @@ check "1-bit: status" 1 $?
 check "1-bit: the program's words" "zinnia: Your bitmap must be 4, 8 or 24 bits per pixel" "$(cat "$work/err.txt")"
 "$z" personalize "$card" --picture "3=$work/RB24.BMP" --render "0=$work/x.png" 2>"$work/err.txt"
 check "not a picture item: status" 1 $?
-"$z" personalize "$card" --text "3=Hi" --save-card "$work/out.zna" 2>"$work/err.txt"
-check "saving: status" 1 $?
-check "saving: not written" "" "$(ls "$work" | grep -c out.zna | grep -v 0)"
+# Saved through the editor's own card writer, the card shows the photo when opened again.
+(cd "$work" && "$z" personalize "$card" --picture "0=SIDE.JPG" --text "3=Hi" --save-card out.zna 2>"$work/err.txt")
+check "saving: status" 0 $?
+"$z" render "$work/out.zna" --item 0 -o "$work/saved0.png"
+check "saving: the photo in the saved card" red "$(pics probe "$work/saved0.png" 450 200)"
+"$z" personalize "$card" --text "3=Hi" --save-card "$work/no/such/folder/out.zna" 2>"$work/err.txt"
+check "saving into no folder: status" 1 $?
 status_is 2 "no save option" "$z" personalize "$card" --text "3=Hi"
 status_is 2 "bad picked point" "$z" personalize "$card" --picture "0=$work/RB24.BMP@1" --render "0=$work/x.png"
 exit $fail
