@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDib;
 class CProgressWnd;
@@ -80,12 +81,15 @@ class CCardEdit : public CCardEditState {
   void EnableCommand(UINT nCommand, BOOL bEnable);
   void ShowControls(BOOL bShow);
   HMENU MenuBar() const;
+  // Posts again the commands held back while the card loaded.
+  void PostDeferredCommands();
 
   char m_szPreviewPath[16] = {};
   BOOL m_bMenusInserted = FALSE;
   std::string m_loadingText;
   std::string m_writingText;
   std::unique_ptr<CProgressWnd> m_pProgress;
+  std::vector<MSG> m_deferredCommands;
 };
 
 extern const char kSaveFilter[];        // "Windows EXE" *.exe, "Mac executable" *.MAC

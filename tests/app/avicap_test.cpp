@@ -3,13 +3,17 @@
 // ended by its time limit or by a click.
 #include "app_fixture.h"
 
+#include "media/avicap/CaptureDialogs.h"
 #include "media/avicap/CaptureDriver.h"
+#include "platform/user/host.h"
 #include "platform/user/timers.h"
 
 #include <win16/vfw.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace apptest {
 namespace {
@@ -104,8 +108,8 @@ TEST_F(Capture, FormatsPreviewAndPalette) {
   ASSERT_TRUE(Cap(WM_CAP_DRIVER_CONNECT, 0));
   CAPDRIVERCAPS caps = {};
   ASSERT_TRUE(Cap(WM_CAP_DRIVER_GET_CAPS, sizeof caps, &caps));
-  EXPECT_FALSE(caps.fHasDlgVideoFormat);
-  EXPECT_FALSE(Cap(WM_CAP_DLG_VIDEOFORMAT));
+  EXPECT_TRUE(caps.fHasDlgVideoFormat);
+  EXPECT_TRUE(caps.fHasDlgVideoSource);
   const LRESULT size = Cap(WM_CAP_GET_VIDEOFORMAT);
   ASSERT_EQ(size, 40);
   BITMAPINFOHEADER bi;
@@ -230,6 +234,92 @@ TEST_F(Capture, AClickEndsTheCaptureEarly) {
   AVIStreamRelease(video);
   AVIStreamRelease(sound);
   AVIFileRelease(file);
+}
+
+TEST_F(Capture, AYieldingCaptureGoesOnFromTheMessageLoopUntilStopped) {
+  SetUpSequence(10, "C:\\YIELD.AVI");
+  CAPTUREPARMS p;
+  Cap(WM_CAP_GET_SEQUENCE_SETUP, sizeof p, &p);
+  p.fYield = TRUE;
+  Cap(WM_CAP_SET_SEQUENCE_SETUP, sizeof p, &p);
+  const DWORD start = platform::clock::NowMs();
+  ASSERT_TRUE(Cap(WM_CAP_SEQUENCE));
+  EXPECT_EQ(platform::clock::NowMs(), start);  // returned at once
+  CAPSTATUS st;
+  Cap(WM_CAP_GET_STATUS, sizeof st, &st);
+  EXPECT_TRUE(st.fCapturingNow);
+  while (platform::clock::NowMs() < start + 1000) {
+    Pump();
+    const DWORD now = platform::clock::NowMs();
+    const auto next = platform::user::NextTimerDue();
+    platform::clock::Advance(std::min(next && *next > now ? *next : now + 10, start + 1000) - now);
+  }
+  Pump();
+  ASSERT_TRUE(Cap(WM_CAP_STOP));
+  Cap(WM_CAP_GET_STATUS, sizeof st, &st);
+  EXPECT_FALSE(st.fCapturingNow);
+  EXPECT_EQ(st.dwCurrentVideoFrame, 16u);  // 0 ms to 1000 ms at 15 frames per second
+  EXPECT_EQ(st.dwCurrentWaveSamples, 11025u);
+  EXPECT_EQ(S().status, (std::vector<int>{IDS_CAP_BEGIN, IDS_CAP_END}));
+}
+
+// A backend that, each time the program waits, runs the next of its steps.
+class StepHost : public platform::user::Host {
+ public:
+  std::vector<std::function<void()>> steps;
+  void Idle(std::optional<DWORD>, bool) override {
+    if (next_ < steps.size()) steps[next_++]();
+  }
+  void Poll() override {}
+  void CursorChanged(int, bool) override {}
+
+ private:
+  size_t next_ = 0;
+};
+
+TEST_F(Capture, SettingsDialogsChangeTheDriversFormatAndPicture) {
+  ASSERT_TRUE(Cap(WM_CAP_DRIVER_CONNECT, 0));
+  StepHost host;
+  platform::user::SetHost(&host);
+  auto choose = [](const char* caption, std::vector<std::pair<int, int>> radios, int button) {
+    return [=] {
+      HWND dlg = FindWindow(nullptr, caption);
+      ASSERT_NE(dlg, nullptr) << caption;
+      for (auto [first, id] : radios) CheckRadioButton(dlg, first, first + 3, id);
+      PostMessage(dlg, WM_COMMAND, WPARAM(button), 0);
+    };
+  };
+  using namespace media::capture;
+  host.steps = {choose("Video Format", {{kIdSize160, kIdSize320}, {kIdBits8, kIdBits16}}, IDOK),
+                choose("Video Format", {{kIdSize160, kIdSize640}}, IDCANCEL),
+                choose("Video Source", {{kIdDarker, kIdDarker}}, IDOK)};
+  EXPECT_TRUE(Cap(WM_CAP_DLG_VIDEOFORMAT));
+  BITMAPINFOHEADER bi;
+  Cap(WM_CAP_GET_VIDEOFORMAT, sizeof bi, &bi);
+  EXPECT_EQ(bi.biWidth, 320);
+  EXPECT_EQ(bi.biHeight, 240);
+  EXPECT_EQ(bi.biBitCount, 16);
+  CAPSTATUS st;
+  Cap(WM_CAP_GET_STATUS, sizeof st, &st);
+  EXPECT_EQ(st.uiImageWidth, 320u);
+  EXPECT_FALSE(Cap(WM_CAP_DLG_VIDEOFORMAT));  // cancelled: nothing changes
+  Cap(WM_CAP_GET_VIDEOFORMAT, sizeof bi, &bi);
+  EXPECT_EQ(bi.biWidth, 320);
+  // Darker: the white of the counter's box is grey in the next picture.
+  bi.biBitCount = 24;
+  Cap(WM_CAP_SET_VIDEOFORMAT, sizeof bi, &bi);
+  EXPECT_TRUE(Cap(WM_CAP_DLG_VIDEOSOURCE));
+  platform::user::SetHost(nullptr);
+  std::vector<BYTE> seen;
+  static std::vector<BYTE>* sink;
+  sink = &seen;
+  Cap(WM_CAP_SET_CALLBACK_FRAME, 0, reinterpret_cast<const void*>(+[](HWND, LPVIDEOHDR vh) -> LRESULT {
+        sink->assign(vh->lpData, vh->lpData + vh->dwBytesUsed);
+        return TRUE;
+      }));
+  ASSERT_TRUE(Cap(WM_CAP_GRAB_FRAME));
+  ASSERT_EQ(seen.size(), size_t(320 * 240 * 3));
+  EXPECT_EQ(seen[size_t(239 - 3) * 960 + 3 * 3], 127);
 }
 
 }  // namespace

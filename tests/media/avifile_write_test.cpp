@@ -241,6 +241,25 @@ TEST(AviCompressedStream, ParallelRunsMakeOneStreamFfmpegDecodes) {
   EXPECT_TRUE(Slurp(Compress("serial.avi", kCount, 1)) == Slurp(parallel));
 }
 
+TEST(AviCompressedStream, SizesThatAreNotMultiplesOfFourKeepTheirSize) {
+  const std::string host = Compress("odd.avi", 5, 2, 150, 101);
+  const auto decoded = FfmpegFrames(host, 150, 101);
+  ASSERT_EQ(decoded.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_GT(Psnr(decoded[size_t(i)], FlipRows(MovingFrame(150, 101, i), 150, 101)), 24.0) << i;
+  PAVIFILE file = nullptr;
+  ASSERT_EQ(AVIFileOpen(&file, Dos(host).c_str(), OF_READ, nullptr), AVIERR_OK);
+  PAVISTREAM video = nullptr;
+  ASSERT_EQ(AVIFileGetStream(file, &video, streamtypeVIDEO, 0), AVIERR_OK);
+  PGETFRAME reader = AVIStreamGetFrameOpen(video, nullptr);
+  ASSERT_NE(reader, nullptr);
+  const void* dib = AVIStreamGetFrame(reader, 3);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(TopDownBgr(dib), decoded[3]);
+  AVIStreamGetFrameClose(reader);
+  AVIStreamRelease(video);
+  AVIFileRelease(file);
+}
+
 TEST(AviCompressedStream, RefusesWhatItCannotCompress) {
   const std::string host = Folder() + "/refused.avi";
   PAVIFILE file = nullptr;

@@ -82,6 +82,8 @@ TEST_F(UserSession, AnOldWindowsStateIsNotHandedToANewOneWithItsHandle) {
   platform::user::controls::StateTable<int> states;
   states.Create(old) = 7;
   ASSERT_NE(states.Get(old), nullptr);
+  HWND top = Top(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+  ASSERT_TRUE(DeleteMenu(GetSystemMenu(top, FALSE), SC_CLOSE, MF_BYCOMMAND));
 
   Restart();
 
@@ -91,6 +93,10 @@ TEST_F(UserSession, AnOldWindowsStateIsNotHandedToANewOneWithItsHandle) {
   EXPECT_GT(platform::user::FromHandle(now)->serial, oldSerial);
   EXPECT_EQ(states.Get(now), nullptr);
   EXPECT_EQ(SendMessage(now, BM_GETCHECK, 0, 0), 0);
+  // A system menu changed for the old window is not the new one's.
+  HWND newTop = Top(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+  ASSERT_EQ(newTop, top);
+  EXPECT_NE(GetMenuState(GetSystemMenu(newTop, FALSE), SC_CLOSE, MF_BYCOMMAND), UINT(-1));
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ class CaptureDriver {
   // The next picture in the video format (frame: the capture's frame number, for
   // drivers that draw their own). Empty on failure.
   virtual bool Grab(long frame, std::vector<BYTE>& bits) = 0;
+  // The video source dialog's setting: brightness -1 (darker), 0 or 1 (brighter).
+  virtual bool HasSourceSettings() const { return false; }
+  virtual int Brightness() const { return 0; }
+  virtual void SetBrightness(int level) { (void)level; }
   // Sound: whether the driver brings its own (the test tone); otherwise sound comes
   // from wave input.
   virtual bool OwnSound() const { return false; }

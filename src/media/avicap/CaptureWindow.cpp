@@ -1,5 +1,7 @@
 #include "media/avicap/CaptureWindow.h"
 
+#include "media/avicap/CaptureDialogs.h"
+
 #include "platform/kernel/clock.h"
 #include "platform/user/timers.h"
 
@@ -458,6 +460,8 @@ LRESULT CCaptureWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       CAPDRIVERCAPS caps = {};
       caps.wDeviceIndex = m_nDriverIndex;
       caps.fCaptureInitialized = TRUE;
+      caps.fHasDlgVideoFormat = TRUE;
+      caps.fHasDlgVideoSource = m_pDriver->HasSourceSettings();
       caps.fDriverSuppliesPalettes = FALSE;
       return CopyOut(caps, wParam, lParam);
     }
@@ -480,11 +484,20 @@ LRESULT CCaptureWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CAP_GET_VIDEOFORMAT: return GetVideoFormat(wParam, lParam);
     case WM_CAP_SET_VIDEOFORMAT: return SetVideoFormat(wParam, lParam);
-    case WM_CAP_DLG_VIDEOFORMAT:
+    case WM_CAP_DLG_VIDEOFORMAT: {
+      if (!m_pDriver || m_pCapture) return FALSE;
+      if (!VideoFormatDialog(m_hwnd, *m_pDriver)) return FALSE;
+      BITMAPINFOHEADER h;
+      std::memcpy(&h, m_pDriver->VideoFormat().data(), 40);
+      m_status.uiImageWidth = UINT(h.biWidth);
+      m_status.uiImageHeight = UINT(h.biHeight);
+      return TRUE;
+    }
     case WM_CAP_DLG_VIDEOSOURCE:
+      return m_pDriver && !m_pCapture && VideoSourceDialog(m_hwnd, *m_pDriver);
     case WM_CAP_DLG_VIDEODISPLAY:
     case WM_CAP_DLG_VIDEOCOMPRESSION:
-      return FALSE;  // the drivers here have no dialogs (their capabilities say so)
+      return FALSE;  // no driver here has these
     case WM_CAP_SET_PREVIEW: SetPreview(wParam != 0); return m_pDriver != nullptr;
     case WM_CAP_SET_OVERLAY: return FALSE;
     case WM_CAP_SET_PREVIEWRATE:

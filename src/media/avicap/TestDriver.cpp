@@ -76,6 +76,9 @@ class TestDriver : public CaptureDriver {
     const int stride24 = codecs::DibStride(width_, 24);
     std::vector<BYTE> rgb(size_t(stride24) * height_);
     Draw(frame, rgb, stride24);
+    if (brightness_ != 0) {
+      for (BYTE& v : rgb) v = BYTE(brightness_ > 0 ? 128 + v / 2 : v / 2);
+    }
     const int stride = codecs::DibStride(width_, bits_);
     bits.assign(size_t(stride) * height_, 0);
     for (int y = 0; y < height_; ++y) {
@@ -95,6 +98,10 @@ class TestDriver : public CaptureDriver {
     }
     return true;
   }
+
+  bool HasSourceSettings() const override { return true; }
+  int Brightness() const override { return brightness_; }
+  void SetBrightness(int level) override { brightness_ = std::clamp(level, -1, 1); }
 
   bool OwnSound() const override { return true; }
 
@@ -177,6 +184,7 @@ class TestDriver : public CaptureDriver {
   }
 
   int width_ = 160, height_ = 120, bits_ = 24;
+  int brightness_ = 0;
   RGBQUAD palette_[256];
   std::vector<std::pair<uint32_t, BYTE>> lookup_;  // the picture has few colours
 };

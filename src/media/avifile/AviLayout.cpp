@@ -77,7 +77,7 @@ struct Parser {
   void StreamList(int64_t pos, int64_t end) {
     StreamLayout s;
     std::vector<BYTE> body;
-    for (DWORD id, size; pos + 8 <= end && ReadChunkHeader(pos, id, size); pos += 8 + size + (size & 1)) {
+    for (DWORD id, size; pos + 8 <= end && ReadChunkHeader(pos, id, size); pos += 8 + int64_t(size) + (size & 1)) {
       if (id == Fcc("strh") && ReadBody(pos + 8, size, body)) StreamHeader(body.data(), size, s);
       if (id == Fcc("strf") && ReadBody(pos + 8, size, body)) s.format = body;
       if (id == Fcc("strn") && ReadBody(pos + 8, size, body)) {
@@ -91,18 +91,18 @@ struct Parser {
 
   void HeaderList(int64_t pos, int64_t end) {
     std::vector<BYTE> body;
-    for (DWORD id, size; pos + 8 <= end && ReadChunkHeader(pos, id, size); pos += 8 + size + (size & 1)) {
+    for (DWORD id, size; pos + 8 <= end && ReadChunkHeader(pos, id, size); pos += 8 + int64_t(size) + (size & 1)) {
       if (id == Fcc("avih") && ReadBody(pos + 8, size, body)) MainHeader(body.data(), size);
       if (id == FOURCC_LIST && size >= 4) {
         BYTE t[4];
-        if (ReadAt(file, pos + 8, t, 4) && Le32(t) == Fcc("strl")) StreamList(pos + 12, pos + 8 + size);
+        if (ReadAt(file, pos + 8, t, 4) && Le32(t) == Fcc("strl")) StreamList(pos + 12, std::min<int64_t>(pos + 8 + int64_t(size), end));
       }
     }
   }
 
   // The chunks of one RIFF form: header list, media lists, index.
   void Form(int64_t pos, int64_t end) {
-    for (DWORD id, size; pos + 8 <= end && ReadChunkHeader(pos, id, size); pos += 8 + size + (size & 1)) {
+    for (DWORD id, size; pos + 8 <= end && ReadChunkHeader(pos, id, size); pos += 8 + int64_t(size) + (size & 1)) {
       const int64_t bodyEnd = std::min<int64_t>(pos + 8 + int64_t(size), end);
       if (id == FOURCC_LIST && size >= 4) {
         BYTE t[4];
@@ -135,7 +135,7 @@ struct Parser {
 
   // Walks a media list (and the interleave records in it) when there is no index.
   void ScanMovi(int64_t pos, int64_t end, int depth) {
-    for (DWORD id, size; pos + 8 <= end && ReadChunkHeader(pos, id, size); pos += 8 + size + (size & 1)) {
+    for (DWORD id, size; pos + 8 <= end && ReadChunkHeader(pos, id, size); pos += 8 + int64_t(size) + (size & 1)) {
       if (id == FOURCC_LIST) {
         if (depth < kMaxDepth && size >= 4) ScanMovi(pos + 12, std::min<int64_t>(pos + 8 + size, end), depth + 1);
         continue;

@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -159,6 +160,11 @@ class AvDecoder : public VideoDecoder {
   bool paletteSent_ = false;
 };
 
+// Cinepak works on 4 x 4 blocks, and libavcodec's encoder takes only sizes that are
+// multiples of four. Other sizes are encoded padded (the last column and row
+// repeated); the stream's format keeps the true size, and decoders crop to it.
+int PadToFour(int n) { return (n + 3) / 4 * 4; }
+
 class CinepakEncoder : public VideoEncoder {
  public:
   CinepakEncoder(std::unique_ptr<AVCodecContext, ContextFree> ctx, int width, int height)
@@ -166,8 +172,8 @@ class CinepakEncoder : public VideoEncoder {
         width_(width), height_(height) {
     if (frame_) {
       frame_->format = AV_PIX_FMT_RGB24;
-      frame_->width = width;
-      frame_->height = height;
+      frame_->width = ctx_->width;
+      frame_->height = ctx_->height;
       if (av_frame_get_buffer(frame_.get(), 0) < 0) frame_.reset();
     }
   }
@@ -175,15 +181,16 @@ class CinepakEncoder : public VideoEncoder {
   LONG Encode(const BYTE* bits, std::vector<BYTE>& out, bool& key) override {
     if (!frame_ || !packet_) return ICERR_MEMORY;
     if (av_frame_make_writable(frame_.get()) < 0) return ICERR_MEMORY;
-    // Bottom-up BGR rows become top-down RGB rows.
+    // Bottom-up BGR rows become top-down RGB rows, padded by repeating the edges.
     const int stride = DibStride(width_, 24);
-    for (int y = 0; y < height_; ++y) {
-      const BYTE* src = bits + ptrdiff_t(height_ - 1 - y) * stride;
+    for (int y = 0; y < ctx_->height; ++y) {
+      const BYTE* src = bits + ptrdiff_t(height_ - 1 - std::min(y, height_ - 1)) * stride;
       BYTE* dst = frame_->data[0] + ptrdiff_t(y) * frame_->linesize[0];
-      for (int x = 0; x < width_; ++x) {
-        dst[3 * x] = src[3 * x + 2];
-        dst[3 * x + 1] = src[3 * x + 1];
-        dst[3 * x + 2] = src[3 * x];
+      for (int x = 0; x < ctx_->width; ++x) {
+        const BYTE* p = src + 3 * std::min(x, width_ - 1);
+        dst[3 * x] = p[2];
+        dst[3 * x + 1] = p[1];
+        dst[3 * x + 2] = p[0];
       }
     }
     frame_->pts = next_++;
@@ -254,8 +261,8 @@ std::unique_ptr<VideoEncoder> MakeAvEncoder(DWORD fcc, int width, int height, in
     error = ICERR_MEMORY;
     return nullptr;
   }
-  ctx->width = width;
-  ctx->height = height;
+  ctx->width = PadToFour(width);
+  ctx->height = PadToFour(height);
   ctx->pix_fmt = AV_PIX_FMT_RGB24;
   ctx->time_base = AVRational{1, 25};
   if (keyEvery > 0) ctx->gop_size = keyEvery;
