@@ -312,6 +312,10 @@ TEST_F(CardSave, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(Get("OUT.EXE"), old);
   }
   std::filesystem::rename(root_ + "/CARDS/player.bak", root_ + "/CARDS/template.exe");
+  // A Macintosh card needs its other files, which nothing here writes: no card file is kept.
+  Put("macplppc.bin", Prefix(300));
+  EXPECT_FALSE(a->WriteCard("C:\\CARDS\\CARD.MAC", EDITOR_SAVE_MACINTOSH));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"OUT.EXE", "SOURCE.ZNA", "macplppc.bin", "template.exe"}));
   // And the card still saves afterwards.
   EXPECT_TRUE(a->WriteCard("C:\\CARDS\\OUT.EXE", EDITOR_SAVE_WINDOWS));
   EXPECT_NE(Get("OUT.EXE"), old);
