@@ -112,6 +112,19 @@ class CCardEditState {
   // The card cannot be edited, for the reason given.
   virtual void ReportLoadFailure(CardLoadResult nResult) {}
 
+  // ---- What personalizing asks the user (the editor's chooser and "Pick Area") ------
+  // Defined with the picture items' editing; by default every question is cancelled
+  // and an error goes to a message box.
+  // The picture file for Choose, into pszPath (cbPath bytes): FALSE when cancelled.
+  virtual BOOL ChoosePictureFile(LPSTR pszPath, UINT cbPath);
+  // Where pPicture goes in an area of nWidth x nHeight: the point of the shown picture
+  // that lands on the area's top-left corner, and whether it is scaled to fit. FALSE
+  // when cancelled.
+  virtual BOOL PickPictureArea(const CDib* pPicture, int nWidth, int nHeight, int* pnX,
+                               int* pnY, BOOL* pbScaled);
+  // A chosen picture is refused, with the program's words and caption.
+  virtual void ShowPictureError(LPCSTR pszText, LPCSTR pszCaption);
+
   // ---- What writing shows (the progress window; nothing by default) ---------------
   virtual void OnWriteBegin(LPCSTR pszText, LONG lTotal) {}
   virtual void OnWriteProgress(LONG lPosition) {}

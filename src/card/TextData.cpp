@@ -113,11 +113,3 @@ BOOL CTextData::Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) {
   return TRUE;
 }
 
-// The edit control over the card comes with typing the message; until then the item
-// shows its hint.
-BOOL CTextData::BeginEdit(WORD) {
-  LoadEditHint(m_pEditor, IDS_HINT_TEXT);
-  return TRUE;
-}
-
-BOOL CTextData::EndEdit(WORD) { return TRUE; }

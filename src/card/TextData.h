@@ -20,8 +20,23 @@ class CTextData : public CBaseData {
   ~CTextData() override;
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
   BOOL WriteData(HFILE* phFile) override;
+  // The edit control over the box, in the element's font, with the whole text selected.
   BOOL BeginEdit(WORD nItem) override;
+  // Takes the control's text and renders it into the mask and picture.
   BOOL EndEdit(WORD nReason) override;
+  // The Edit menu's commands, sent on to the edit control.
+  void OnEditCommand(WORD nCommand) override;
+  // Enables and grays Paste, Undo, Cut, Copy and Clear after the control's state.
+  void OnInitMenu(HMENU hMenu) override;
+
+  // The text laid out in the box (word breaks, centred lines) as a mask: the black
+  // pixels DrawText leaves in a white monochrome bitmap are the opaque ones. hdc is a
+  // memory context with the element's font selected.
+  std::unique_ptr<CScanMask> RenderTextMask(HDC hdc, LPCSTR pszText, int nLength);
+  // A new text, as typing it would leave it: stored, rendered into the mask and the
+  // picture in the element's font (made for the occasion when no edit is open). FALSE
+  // without memory.
+  BOOL SetText(LPCSTR pszText);
 
   // The stored text as the editor shows it: carriage returns within the first n
   // characters (or up to a zero byte) become spaces, then leading and trailing

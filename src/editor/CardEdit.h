@@ -64,6 +64,11 @@ class CCardEdit : public CCardEditState {
   const CDib* m_pBalloon = nullptr;  // lent by the rack
   DLGPROC m_lpfnDialogProc = nullptr;  // the floating dialog's procedure
 
+  // ---- What personalizing asks the user (src/personalize/EditorQuestions.cpp) ----
+  BOOL ChoosePictureFile(LPSTR pszPath, UINT cbPath) override;
+  BOOL PickPictureArea(const CDib* pPicture, int nWidth, int nHeight, int* pnX, int* pnY,
+                       BOOL* pbScaled) override;
+
   // ---- Loading on screen ---------------------------------------------------------
   void OnLoadBegin(LPCSTR pszText, LONG lTotal) override;
   void OnLoadProgress(LONG lPosition) override;
