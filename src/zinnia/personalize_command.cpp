@@ -5,6 +5,7 @@
 // takes TEXT as typing it would; --render writes the personalized card as the editor
 // shows it at item K.
 #include "zinnia/commands.h"
+#include "zinnia/save_card.h"
 #include "zinnia/png_output.h"
 #include "zinnia/text_output.h"
 
@@ -194,7 +195,7 @@ bool WriteCardPng(const CDib& picture, const std::string& dosPath, std::string& 
 }  // namespace
 
 int RunPersonalizeCommand(const std::vector<std::string>& args) {
-  std::string card, save;
+  std::string card, save, savePath;
   // Each --render K=OUT.png, in the order given.
   std::vector<std::pair<WORD, std::string>> renders;
   std::vector<Change> changes;
@@ -230,6 +231,7 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
       } else {
         if (!save.empty()) return Usage("one save option only");
         save = a;
+        savePath = v;
       }
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option '" + a + "'");
@@ -317,10 +319,11 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
         status = Refuse(out + ": " + error);
       }
     }
-    if (status == 0 && !save.empty()) {
-      // Writing cards arrives with the editor's own card writer; nothing is written
-      // until then.
-      status = Refuse("saving is not built yet (" + save + ")");
+    if (status == 0 && save == "--save-mac") {
+      status = Refuse("the Macintosh save is not built yet (" + save + ")");
+    } else if (status == 0 && !save.empty()) {
+      // The editor's own card writer, into a new file that takes the name when whole.
+      status = SaveCardOption(s, save, savePath);
     }
     if (s.m_pCurrent) s.m_pCurrent->EndEdit(END_EDIT_CLOSING);
     s.m_pCurrent = nullptr;
