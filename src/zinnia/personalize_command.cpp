@@ -5,6 +5,7 @@
 // takes TEXT as typing it would; --render writes the personalized card as the editor
 // shows it at item K; the save options write it with the editor's card writer.
 #include "zinnia/commands.h"
+#include "zinnia/save_card.h"
 #include "zinnia/png_output.h"
 #include "zinnia/text_output.h"
 
@@ -201,7 +202,7 @@ bool WriteCardPng(const CDib& picture, const std::string& dosPath, std::string& 
 }  // namespace
 
 int RunPersonalizeCommand(const std::vector<std::string>& args) {
-  std::string card, save, saveValue;
+  std::string card, save, savePath;
   // Each --render K=OUT.png, in the order given.
   std::vector<std::pair<WORD, std::string>> renders;
   std::vector<Change> changes;
@@ -237,7 +238,7 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
       } else {
         if (!save.empty()) return Usage("one save option only");
         save = a;
-        saveValue = v;
+        savePath = v;
       }
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option '" + a + "'");
@@ -250,10 +251,8 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
   if (card.empty()) return Usage("CARD is needed");
   if (save.empty() && renders.empty()) return Usage("a save option (or --render) is needed");
 
-  std::string dosPath, saveDos;
+  std::string dosPath;
   if (!platform::ArgumentToDosPath(card, dosPath)) return Refuse(card + " is on no DOS drive");
-  if (!save.empty() && !platform::ArgumentToDosPath(saveValue, saveDos))
-    return Refuse(saveValue + " is on no DOS drive");
   CreateImageRegistry();
   int status = 0;
   {
@@ -327,20 +326,11 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
         status = Refuse(out + ": " + error);
       }
     }
-    if (status == 0 && !save.empty()) {
-      // The item being edited ends first, as when the user saves from the end of card.
-      if (s.m_pCurrent) s.m_pCurrent->EndEdit(END_EDIT_CLOSING);
-      s.m_pCurrent = nullptr;
-      const WORD nFormat = save == "--save-win" ? EDITOR_SAVE_WINDOWS
-                           : save == "--save-mac" ? EDITOR_SAVE_MACINTOSH
-                                                  : EDITOR_SAVE_PLAIN;
-      // The player and the Macintosh templates are read by relative names, from the
-      // program folder, as the program itself reads them.
-      if (chdir(ProgramFolderHost().c_str()) != 0) {
-        status = Refuse("the program folder cannot be reached");
-      } else if (!s.WriteCard(saveDos.c_str(), nFormat)) {
-        status = Refuse(std::string("the card was not written: ") + DescribeWriteFailure(s.m_nWriteFailure));
-      }
+    if (status == 0 && save == "--save-mac") {
+      status = Refuse("the Macintosh save is not built yet (" + save + ")");
+    } else if (status == 0 && !save.empty()) {
+      // The editor's own card writer, into a new file that takes the name when whole.
+      status = SaveCardOption(s, save, savePath);
     }
     if (s.m_pCurrent) s.m_pCurrent->EndEdit(END_EDIT_CLOSING);
     s.m_pCurrent = nullptr;
