@@ -42,10 +42,13 @@ check "a click on Again! plays from the start" 0 "$(differ "$work/again.png" "$w
 check "the end of card holds" 0 "$(differ "$work/t140.png" "$work/t160.png")"
 check "Space at the end plays the card again" 0 "$(differ "$work/space.png" "$work/t1.png")"
 
-# Every sample card plays to its end without a word from the program.
+# Every sample card plays to its end without a word from the program (eight at a time).
+export player
+ls "$prog_dir"/CATEGORY/*/*.ZNA | xargs -P 8 -I{} bash -c \
+  'c={}; d=Z:$(printf "%s" "$c" | tr / "\\\\"); printf "tick 150\nquit\n" |
+   "$player" --headless --screen 640x520 --script - /e "$d" >"$0/$(basename "$c").out" 2>&1' "$work"
 for c in "$prog_dir"/CATEGORY/*/*.ZNA; do
-  out=$(play "$c" "tick 150")
-  check "$(basename "$c") plays to its end" "exit code=0" "$out"
+  check "$(basename "$c") plays to its end" "exit code=0" "$(cat "$work/$(basename "$c").out")"
 done
 
 # A card that is none, and a runnable card run by itself from another folder.
