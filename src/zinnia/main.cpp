@@ -15,6 +15,7 @@ const char kUsage[] =
     "       zinnia personalize CARD [--picture K=FILE.bmp[@X,Y][,fit]] [--text K=TEXT]\n"
     "                          [--movie K=FILE.avi]\n"
     "                          (--save-win OUT.exe | --save-mac PATH.MAC | --save-card OUT.zna)\n"
+    "       zinnia export CARD -o OUT.mp4|OUT.webm|OUT.gif [--seconds N]\n"
     "       zinnia movie info [--json] FILE [--range OFFSET:SIZE]\n"
     "       zinnia movie convert IN OUT [--interleave | --direct] [--creation-time SECONDS]\n";
 
