@@ -278,9 +278,12 @@ bool CAvVideoWriter::Begin(std::string_view dosTarget, const VideoWriterOptions&
   const AVCodec* soundCodec = nullptr;
   bool withSound = options.sound && !row->sound.empty();
   if (withSound) {
+    // A card is still worth sending without its sound: the video goes on silent and
+    // the note says so.
     auto [codec, choice] = pick(row->sound, soundFallback);
     if (!codec)
-      return Fail(std::string("no encoder for ") + row->name + " sound in this libavcodec (looked for " + names(row->sound) + ")");
+      soundFallback = std::string("no encoder for ") + row->name + " sound in this libavcodec (looked for " +
+                      names(row->sound) + "): the video has no sound";
     soundCodec = codec;
   }
   auto fill = [](std::string text, const char* what) {

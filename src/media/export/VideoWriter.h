@@ -44,8 +44,9 @@ class CVideoWriter {
   virtual ~CVideoWriter() = default;
 
   // Picks the encoders (the first of each kind's list this libavcodec has) and begins
-  // the new file beside dosTarget. False (Error() says why) when there is no encoder
-  // for the kind or the target cannot be written.
+  // the new file beside dosTarget. False (Error() says why) when there is no video
+  // encoder for the kind or the target cannot be written. Without a sound encoder the
+  // video is written silent and Note() says so.
   virtual bool Begin(std::string_view dosTarget, const VideoWriterOptions& options) = 0;
 
   // The next frame, 8 bits per pixel: rows bottom-up as in a DIB, stride bytes apart,
