@@ -95,4 +95,6 @@ status_is 2 "export without -o" "$zinnia" export "$card"
 status_is 2 "export to an unknown kind" "$zinnia" export "$card" -o "$work/card.avi"
 status_is 1 "export of no card" "$zinnia" export "$prog_dir/zinnia" -o "$work/x.mp4"
 check "a refused export leaves no file" "" "$(ls "$work"/x.mp4* 2>/dev/null)"
+status_is 1 "export into a missing folder" "$zinnia" export "$card" -o "$work/no folder/x.mp4" --seconds 1
+check "the missing folder is named" 1 "$(grep -c 'cannot write .*x.mp4: the folder it would go into does not exist' "$work/.status_is.err")"
 exit $fail
