@@ -85,7 +85,7 @@ class CCardTimeline {
   HPALETTE m_hPalette = nullptr;
 };
 
-// Draws one element as it shows lElapsed ms after its start (pPressed: the button held
+// Draws one element as it shows lElapsed ms after its start (bPressed: the button held
 // down), into pTarget within rcClip. The drawing of every element family.
 void DrawElementAt(CBaseData* pElement, LONG lElapsed, BOOL bPressed, CDib* pTarget,
                    const RECT& rcClip);
