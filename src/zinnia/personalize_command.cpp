@@ -330,7 +330,7 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
       status = Refuse("the Macintosh save is not built yet (" + save + ")");
     } else if (status == 0 && !save.empty()) {
       // The editor's own card writer, into a new file that takes the name when whole.
-      status = SaveCardOption(s, save, savePath);
+      status = SaveCardOption(s, save, savePath, ProgramFolderHost());
     }
     if (s.m_pCurrent) s.m_pCurrent->EndEdit(END_EDIT_CLOSING);
     s.m_pCurrent = nullptr;

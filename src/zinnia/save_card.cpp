@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace zinnia {
 
 namespace {
@@ -23,7 +25,8 @@ int Refuse(const std::string& why) {
 }
 }  // namespace
 
-int SaveCardOption(CCardEditState& state, const std::string& option, const std::string& path) {
+int SaveCardOption(CCardEditState& state, const std::string& option, const std::string& path,
+                   const std::string& programFolder) {
   const SaveOption* pOption = nullptr;
   for (const SaveOption& o : kSaveOptions)
     if (option == o.option) pOption = &o;
@@ -35,6 +38,8 @@ int SaveCardOption(CCardEditState& state, const std::string& option, const std::
   if (!platform::ArgumentToDosPath(path, dosPath)) return Refuse(path + " is on no DOS drive");
   if (platform::SameFile(dosPath, state.m_szCardFile))
     return Refuse(path + " is the card being read: it is never written over");
+  if (programFolder.empty() || chdir(programFolder.c_str()) != 0)
+    return Refuse(path + " was not written: the program folder cannot be reached");
   if (!state.WriteCard(dosPath.c_str(), pOption->nFormat))
     return Refuse(path + " was not written: " + DescribeWriteFailure(state.m_nWriteFailure));
   return 0;

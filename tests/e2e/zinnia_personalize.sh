@@ -68,7 +68,10 @@ card_sum=$(md5sum <"$card")
 "$z" personalize "$card" --text "3=Hi" --save-card "$card" 2>"$work/err.txt"
 check "saving over the card read: refused" 1 $?
 check "saving over the card read: the card as it was" "$card_sum" "$(md5sum <"$card")"
-(cd "$work" && "$z" personalize "$card" --text "3=Hi" --save-win "$work/nopl.exe") 2>"$work/err.txt"
+# zinnia takes the player from its own folder, wherever it is started; a zinnia alone in
+# a folder has none.
+mkdir "$work/alone" && cp "$z" "$work/alone/zinnia"
+(cd "$prog_dir" && "$work/alone/zinnia" personalize "$card" --text "3=Hi" --save-win "$work/nopl.exe") 2>"$work/err.txt"
 check "no player: status" 1 $?
 check "no player: the words" "zinnia: $work/nopl.exe was not written: the player program template.exe cannot be read" "$(cat "$work/err.txt")"
 check_that "no player: nothing written" test ! -e "$work/nopl.exe"
