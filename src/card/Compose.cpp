@@ -2,11 +2,6 @@
 // through its mask, over the rectangle the elements above it leave uncovered.
 #include "card/BaseData.h"
 
-WORD CBaseData::OnCommand(WORD) {
-  // Change, Take and Choose belong to the picture and animation items' personalization.
-  return 1;
-}
-
 void CBaseData::Compose(RECT rc, CDib* pTarget, LONG lTime) {
   if (IsVisibleAt(lTime)) {
     IntersectRect(&m_rcUpdate, &rc, &m_rect);
