@@ -130,8 +130,9 @@ class CCardEditState {
   virtual void OnWriteProgress(LONG lPosition) {}
   // The write ended (bWritten: the file is in place).
   virtual void OnWriteEnd(BOOL bWritten) {}
-  // The Macintosh card's own files after the card is written (format 2). FALSE:
-  // nothing of the kind can be written here.
+  // The Macintosh card's own files (format 2), called once the card file is whole
+  // and before it takes the name pszPath. FALSE (the default: nothing of the kind is
+  // written here) and the card file is not kept.
   virtual BOOL WriteMacintoshFiles(LPCSTR pszPath) { return FALSE; }
 
   // ---- Fields --------------------------------------------------------------------------

@@ -142,9 +142,10 @@ BOOL CCardEditState::WriteCard(LPCSTR pszPath, WORD nFormat) {
     m_hOutput = HFILE_ERROR;
     m_pOutput = nullptr;
     m_pszCurrentFile = nullptr;
-    if (ok && !out.Commit()) ok = WriteFail(CARD_WRITE_DISK);
+    // A Macintosh card's other files go first: without them the card file is not kept.
     if (ok && nFormat == EDITOR_SAVE_MACINTOSH && !WriteMacintoshFiles(pszPath))
       ok = WriteFail(CARD_WRITE_NO_CARD);
+    if (ok && !out.Commit()) ok = WriteFail(CARD_WRITE_DISK);
   }
   // A failed write takes its new file with it (out abandons it); the target stands.
   if (!ok) out.Abandon();

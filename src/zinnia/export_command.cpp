@@ -4,25 +4,25 @@
 #include "zinnia/commands.h"
 #include "zinnia/headless_card.h"
 #include "zinnia/text_output.h"
-#include "zinnia/video_encoder.h"
 
 #include "card/CardSound.h"
 #include "card/CardTimeline.h"
 #include "card/PlaySoundData.h"
 
+#include "media/export/VideoWriter.h"
+
 #include <win16/dos_paths.h>
-#include <win16/replacing_file.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zinnia {
 namespace {
 
-constexpr int kFps = 25;
+constexpr int kFps = media::CVideoWriter::kFramesPerSecond;
 constexpr LONG kFrameMs = 1000 / kFps;
 const char kExportUsage[] = "usage: zinnia export CARD -o OUT.mp4|OUT.webm|OUT.gif [--seconds N]\n";
 
@@ -31,55 +31,38 @@ int Usage(const char* why) {
   return 2;
 }
 
-bool EndsWith(const std::string& s, const char* tail) {
-  const std::string t = tail;
-  if (s.size() < t.size()) return false;
-  std::string end = s.substr(s.size() - t.size());
-  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return end == t;
-}
-
-// The sounds the timeline starts, mixed into one mono track.
-class SoundMixer : public CCardSoundSink {
+// Whether the card starts any sound: the sound track is written only then.
+class SoundProbe : public CCardSoundSink {
  public:
-  void StartSound(const CPlaySoundData& sound, LONG lPlayedMs) override {
+  void StartSound(const CPlaySoundData& sound, LONG) override {
     CCardSoundFormat f;
-    if (DescribeCardSound(sound, &f) && f.lSize > 0) m_voices.push_back({f, lPlayedMs, kForever});
+    if (DescribeCardSound(sound, &f) && f.lSize > 0) m_bAny = true;
   }
-  void StopSounds(LONG lPlayedMs) override {
-    for (Voice& v : m_voices) v.lStopMs = std::min(v.lStopMs, lPlayedMs);
-  }
-  bool Empty() const { return m_voices.empty(); }
-
-  // lSamples samples at the rate, each voice resampled by its nearest sample.
-  std::vector<float> Mix(size_t lSamples, int rate) const {
-    std::vector<float> out(lSamples, 0.0f);
-    for (const Voice& v : m_voices) {
-      const CCardSoundFormat& f = v.format;
-      const DWORD frameBytes = DWORD(f.nChannels) * f.nBits / 8;
-      const DWORD nFrames = frameBytes ? f.lSize / frameBytes : 0;
-      const size_t from = size_t(int64_t(v.lStartMs) * rate / 1000);
-      const size_t until = v.lStopMs == kForever ? lSamples : size_t(int64_t(v.lStopMs) * rate / 1000);
-      for (size_t i = from; i < std::min(until, lSamples); ++i) {
-        const uint64_t k = uint64_t(i - from) * f.lRate / uint64_t(rate);
-        if (k >= nFrames) break;
-        const BYTE* p = f.pData + k * frameBytes;
-        const float sample = f.nBits == 8 ? (float(p[0]) - 128.0f) / 128.0f
-                                          : float(int16_t(p[0] | p[1] << 8)) / 32768.0f;
-        out[i] += sample;
-      }
-    }
-    return out;
-  }
+  void StopSounds(LONG) override {}
+  bool Any() const { return m_bAny; }
 
  private:
-  static constexpr LONG kForever = std::numeric_limits<LONG>::max();
-  struct Voice {
-    CCardSoundFormat format;
-    LONG lStartMs;
-    LONG lStopMs;
-  };
-  std::vector<Voice> m_voices;
+  bool m_bAny = false;
+};
+
+// The sounds the timeline starts and stops, handed to the writer as they come, before
+// the frame of their time.
+class WriterSound : public CCardSoundSink {
+ public:
+  WriterSound(media::CVideoWriter& writer, const std::string& out) : m_writer(writer), m_out(out) {}
+  void StartSound(const CPlaySoundData& sound, LONG lPlayedMs) override {
+    CCardSoundFormat f;
+    if (!DescribeCardSound(sound, &f) || f.lSize == 0) return;
+    const media::PcmFormat format{int(f.lRate), int(f.nChannels), int(f.nBits)};
+    if (!m_writer.MixSound(lPlayedMs, format, f.pData, f.lSize))
+      std::fprintf(stderr, "zinnia: %s: a sound at %ld ms is left out: %s\n", m_out.c_str(), long(lPlayedMs),
+                   m_writer.Error().c_str());
+  }
+  void StopSounds(LONG lPlayedMs) override { m_writer.StopSounds(lPlayedMs); }
+
+ private:
+  media::CVideoWriter& m_writer;
+  const std::string& m_out;
 };
 
 }  // namespace
@@ -106,16 +89,8 @@ int RunExportCommand(const std::vector<std::string>& args) {
     }
   }
   if (card.empty() || out.empty()) return Usage("CARD and -o OUT are needed");
-  VideoKind kind;
-  if (EndsWith(out, ".mp4")) {
-    kind = VideoKind::Mp4;
-  } else if (EndsWith(out, ".webm")) {
-    kind = VideoKind::WebM;
-  } else if (EndsWith(out, ".gif")) {
-    kind = VideoKind::Gif;
-  } else {
-    return Usage("OUT must end in .mp4, .webm or .gif");
-  }
+  media::VideoFileKind kind;
+  if (!media::VideoKindFromName(out, kind)) return Usage("OUT must end in .mp4, .webm or .gif");
 
   std::string dosPath, dosOut;
   if (!platform::ArgumentToDosPath(card, dosPath)) {
@@ -135,60 +110,50 @@ int RunExportCommand(const std::vector<std::string>& args) {
     return 1;
   }
 
-  SoundMixer sounds;
-  CCardTimeline timeline(&s, &sounds);
-  LONG lengthMs = seconds > 0 ? LONG(seconds * 1000) : timeline.PlayedUntilEnd();
+  SoundProbe probeSounds;
+  CCardTimeline probe(&s, &probeSounds);
+  LONG lengthMs = seconds > 0 ? LONG(seconds * 1000) : probe.PlayedUntilEnd();
   if (lengthMs < 0) {
     std::fprintf(stderr, "zinnia: %s never reaches its end of card; give its length with --seconds N\n",
                  card.c_str());
     return 1;
   }
   const LONG nFrames = std::max<LONG>(1, (lengthMs + kFrameMs - 1) / kFrameMs);
-  // The sounds are known before the frames: play the card through once for them.
-  {
-    CCardTimeline probe(&s, &sounds);
-    probe.Restart();
-    for (LONG k = 1; k < nFrames; ++k) probe.Advance(kFrameMs);
-  }
+  // Play the card through once without pictures: a sound track only when a sound plays.
+  probe.Restart();
+  for (LONG k = 1; k < nFrames; ++k) probe.Advance(kFrameMs);
 
-  platform::ReplacingFile file;
-  if (!file.Begin(dosOut)) {
-    std::fprintf(stderr, "zinnia: %s: %s\n", out.c_str(), file.Reason());
+  std::unique_ptr<media::CVideoWriter> writer = media::CVideoWriter::Create();
+  media::VideoWriterOptions options;
+  options.kind = kind;
+  options.width = CCardTimeline::kWidth;
+  options.height = CCardTimeline::kHeight;
+  options.sound = probeSounds.Any() && kind != media::VideoFileKind::Gif;
+  if (!writer->Begin(dosOut, options)) {
+    std::fprintf(stderr, "zinnia: %s: %s\n", out.c_str(), writer->Error().c_str());
     return 1;
   }
-  VideoEncoder encoder;
-  std::string error;
-  const bool bSound = !sounds.Empty() && kind != VideoKind::Gif;
-  bool ok = encoder.Open(kind, file.Handle(), CCardTimeline::kWidth, CCardTimeline::kHeight, kFps, bSound, error);
-  if (ok && bSound) {
-    ok = encoder.AddSound(sounds.Mix(size_t(nFrames) * VideoEncoder::kSoundRate / kFps, VideoEncoder::kSoundRate),
-                          error);
-  }
+  if (!writer->Note().empty()) std::fprintf(stderr, "zinnia: note: %s\n", writer->Note().c_str());
+
+  WriterSound sounds(*writer, out);
+  CCardTimeline timeline(&s, &sounds);
   timeline.Restart();
-  BYTE palette[256 * 3];
-  for (LONG k = 0; ok && k < nFrames; ++k) {
+  for (LONG k = 0; k < nFrames; ++k) {
     if (k > 0) timeline.Advance(kFrameMs);
     const CDib* frame = timeline.Compose();
     if (!frame || !frame->pColors) {
-      error = "out of memory composing the card";
-      ok = false;
-      break;
+      writer->Abandon();
+      std::fprintf(stderr, "zinnia: %s: out of memory composing the card\n", out.c_str());
+      return 1;
     }
-    for (int i = 0; i < 256; ++i) {
-      palette[3 * i] = frame->pColors[i].rgbRed;
-      palette[3 * i + 1] = frame->pColors[i].rgbGreen;
-      palette[3 * i + 2] = frame->pColors[i].rgbBlue;
+    if (!writer->AddFrame8(frame->pBits, frame->Stride(), frame->pColors, 256)) {
+      writer->Abandon();
+      std::fprintf(stderr, "zinnia: %s: %s\n", out.c_str(), writer->Error().c_str());
+      return 1;
     }
-    ok = encoder.AddFrame(frame->pBits, long(frame->Stride()), palette, error);
   }
-  if (ok) ok = encoder.Finish(error);
-  if (!ok) {
-    file.Abandon();
-    std::fprintf(stderr, "zinnia: %s: %s\n", out.c_str(), error.c_str());
-    return 1;
-  }
-  if (!file.Commit()) {
-    std::fprintf(stderr, "zinnia: %s: %s\n", out.c_str(), file.Reason());
+  if (!writer->Finish()) {
+    std::fprintf(stderr, "zinnia: %s: %s\n", out.c_str(), writer->Error().c_str());
     return 1;
   }
   return 0;

@@ -3,8 +3,9 @@
 // The card editor's own element code without a window: a picture item takes FILE as
 // Choose would (the chooser and "Pick Area" answered from the argument), a text item
 // takes TEXT as typing it would; --render writes the personalized card as the editor
-// shows it at item K.
+// shows it at item K; the save options write it with the editor's card writer.
 #include "zinnia/commands.h"
+#include "zinnia/save_card.h"
 #include "zinnia/png_output.h"
 #include "zinnia/text_output.h"
 
@@ -157,13 +158,20 @@ bool FindItem(const CCardEditState& s, WORD nItem, CBaseData** ppElement, WORD* 
   return true;
 }
 
-// The program folder's fonts\ folder: beside this program.
-std::string ProgramFolder() {
+// The program folder: where this program lies.
+std::string ProgramFolderHost() {
   char buf[4096];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return std::string();
   std::string host(buf, size_t(n));
   host.resize(host.rfind('/') + 1);
+  return host;
+}
+
+// The same as a DOS path, ending in a backslash.
+std::string ProgramFolder() {
+  const std::string host = ProgramFolderHost();
+  if (host.empty()) return std::string();
   std::string dos;
   if (!platform::ArgumentToDosPath(host, dos)) return std::string();
   if (!dos.empty() && dos.back() != '\\') dos += '\\';
@@ -194,7 +202,7 @@ bool WriteCardPng(const CDib& picture, const std::string& dosPath, std::string& 
 }  // namespace
 
 int RunPersonalizeCommand(const std::vector<std::string>& args) {
-  std::string card, save;
+  std::string card, save, savePath;
   // Each --render K=OUT.png, in the order given.
   std::vector<std::pair<WORD, std::string>> renders;
   std::vector<Change> changes;
@@ -230,6 +238,7 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
       } else {
         if (!save.empty()) return Usage("one save option only");
         save = a;
+        savePath = v;
       }
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option '" + a + "'");
@@ -317,10 +326,11 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
         status = Refuse(out + ": " + error);
       }
     }
-    if (status == 0 && !save.empty()) {
-      // Writing cards arrives with the editor's own card writer; nothing is written
-      // until then.
-      status = Refuse("saving is not built yet (" + save + ")");
+    if (status == 0 && save == "--save-mac") {
+      status = Refuse("the Macintosh save is not built yet (" + save + ")");
+    } else if (status == 0 && !save.empty()) {
+      // The editor's own card writer, into a new file that takes the name when whole.
+      status = SaveCardOption(s, save, savePath);
     }
     if (s.m_pCurrent) s.m_pCurrent->EndEdit(END_EDIT_CLOSING);
     s.m_pCurrent = nullptr;

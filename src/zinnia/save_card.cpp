@@ -18,7 +18,7 @@ constexpr SaveOption kSaveOptions[] = {
 };
 
 int Refuse(const std::string& why) {
-  std::fprintf(stderr, "zinnia personalize: %s\n", why.c_str());
+  std::fprintf(stderr, "zinnia: %s\n", why.c_str());
   return 1;
 }
 }  // namespace
@@ -28,7 +28,7 @@ int SaveCardOption(CCardEditState& state, const std::string& option, const std::
   for (const SaveOption& o : kSaveOptions)
     if (option == o.option) pOption = &o;
   if (!pOption) {
-    std::fprintf(stderr, "zinnia personalize: %s cannot be written here\n", option.c_str());
+    std::fprintf(stderr, "zinnia: %s cannot be written here\n", option.c_str());
     return 2;
   }
   std::string dosPath;

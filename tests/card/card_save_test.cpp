@@ -312,9 +312,49 @@ TEST_F(CardSave, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(Get("OUT.EXE"), old);
   }
   std::filesystem::rename(root_ + "/CARDS/player.bak", root_ + "/CARDS/template.exe");
+  // A Macintosh card needs its other files, which nothing here writes: no card file is kept.
+  Put("macplppc.bin", Prefix(300));
+  EXPECT_FALSE(a->WriteCard("C:\\CARDS\\CARD.MAC", EDITOR_SAVE_MACINTOSH));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"OUT.EXE", "SOURCE.ZNA", "macplppc.bin", "template.exe"}));
   // And the card still saves afterwards.
   EXPECT_TRUE(a->WriteCard("C:\\CARDS\\OUT.EXE", EDITOR_SAVE_WINDOWS));
   EXPECT_NE(Get("OUT.EXE"), old);
+}
+
+// An element that appends to the card by the file's name, as a movie does: it closes the
+// handle, writes through a handle of its own and goes on with a reopened one.
+class CAppendByName : public CBaseData {
+ public:
+  BOOL WriteData(HFILE* phFile) override {
+    if (!m_pEditor->CloseOutputFile(phFile) || *phFile != HFILE_ERROR) return FALSE;
+    sawName = m_pEditor->m_pszCurrentFile ? m_pEditor->m_pszCurrentFile : "";
+    const HFILE h = _lopen(sawName.c_str(), OF_READWRITE);
+    if (h == HFILE_ERROR) return FALSE;
+    const bool ok = _llseek(h, 0, 2) > 0 && _lwrite(h, "MOVIE", 5) == 5;
+    _lclose(h);
+    return ok && m_pEditor->ReopenOutputFile(phFile);
+  }
+  std::string sawName;
+};
+
+TEST_F(CardSave, AnElementMayAppendByTheFilesNameAndHandBackANewHandle) {
+  CCardEditState* a = Load(editor_, Put("SOURCE.ZNA", RichCard()));
+  auto* pAppender = new CAppendByName;
+  pAppender->m_pEditor = a;
+  pAppender->m_pNext = a->m_pFirst;  // no record of its own; the editor deletes it
+  a->m_pFirst->m_pPrev = pAppender;
+  a->m_pFirst = pAppender;
+  ASSERT_TRUE(a->WriteCard("C:\\CARDS\\OUT.EXE", EDITOR_SAVE_WINDOWS));
+  EXPECT_FALSE(pAppender->sawName.empty());
+  EXPECT_NE(pAppender->sawName, "C:\\CARDS\\OUT.EXE") << "the new file is written, not the target";
+  EXPECT_EQ(a->m_pszCurrentFile, nullptr);
+  const Bytes file = Get("OUT.EXE");
+  const std::string text(file.begin(), file.end());
+  EXPECT_NE(text.find("MOVIE"), std::string::npos);
+  EXPECT_EQ(endian::ReadBE32(file.data() + file.size() - 4), player_.size());
+  EXPECT_EQ(Files(), (std::vector<std::string>{"OUT.EXE", "SOURCE.ZNA", "template.exe"}));
+  CreateImageRegistry();
+  EXPECT_EQ(Chain(Load(reloaded_, "C:\\CARDS\\OUT.EXE"), false).size(), Chain(a, true).size() - 1);
 }
 
 // A text that read its mask first and shares it keeps it for the others when the

@@ -42,10 +42,13 @@ check "a click on Again! plays from the start" 0 "$(differ "$work/again.png" "$w
 check "the end of card holds" 0 "$(differ "$work/t140.png" "$work/t160.png")"
 check "Space at the end plays the card again" 0 "$(differ "$work/space.png" "$work/t1.png")"
 
-# Every sample card plays to its end without a word from the program.
+# Every sample card plays to its end without a word from the program (eight at a time).
+export player
+ls "$prog_dir"/CATEGORY/*/*.ZNA | xargs -P 8 -I{} bash -c \
+  'c={}; d=Z:$(printf "%s" "$c" | tr / "\\\\"); printf "tick 150\nquit\n" |
+   "$player" --headless --screen 640x520 --script - /e "$d" >"$0/$(basename "$c").out" 2>&1' "$work"
 for c in "$prog_dir"/CATEGORY/*/*.ZNA; do
-  out=$(play "$c" "tick 150")
-  check "$(basename "$c") plays to its end" "exit code=0" "$out"
+  check "$(basename "$c") plays to its end" "exit code=0" "$(cat "$work/$(basename "$c").out")"
 done
 
 # A card that is none, and a runnable card run by itself from another folder.
@@ -56,53 +59,7 @@ out=$(printf 'quit\n' | "$player" --headless --script -)
 check "the bare player has no card" 'messagebox caption="ERROR" text="There is no card to play.\nStart the card player with /e and the path of a card file." buttons=ok answer=ok' \
   "$(grep messagebox <<<"$out")"
 mkdir -p "$work/a folder"
-python3 - "$player" "$work/a folder/My Card.exe" <<'PY'
-import struct, sys
-prefix = open(sys.argv[1], "rb").read()
-P = len(prefix)
-BASE = P + 65536  # absolute offset of the data blocks
-
-def record(ticks, type_, payload, label=""):
-    r = struct.pack(">ihH", ticks, type_, len(payload)) + payload
-    r += bytes([len(label)]) + label.encode("latin-1")
-    return r + (b"\0" if len(r) % 2 else b"")
-
-def image_block(w, h, pixel, colors):
-    head = struct.pack(">IiiHHIIiiII", 40, w, h, 1, 8, 0, 0, 0, 0, 256, 0)
-    table = b"".join(struct.pack("BBBB", c & 255, (c >> 8) & 255, c >> 16, 0) for c in colors)
-    stride = (w + 3) & ~3
-    rows = b"".join(bytes(pixel(x, y) if x < w else 0 for x in range(stride)) for y in reversed(range(h)))
-    return head + table + rows
-
-def string(s):
-    return bytes([len(s)]) + s.encode("latin-1")
-
-def picture(flags, top, left, bottom, right, image, name):
-    p = struct.pack(">H", flags) + bytes(12) + struct.pack(">hhhh", top, left, bottom, right)
-    p += struct.pack(">iIIII", 0, image[0], image[1], 0, 0) + bytes(16)
-    return p + string("") + b"\0" + string(name)
-
-colors = [0x000000, 0xFF0000, 0x0000FF] + [0x808080] * 253
-data = b""
-def add(block):
-    global data
-    ref = (len(block), BASE + len(data))
-    data += block + (b"\0" if len(block) % 2 else b"")
-    return ref
-back = add(image_block(640, 480, lambda x, y: 1, colors))
-box = add(image_block(100, 50, lambda x, y: 2, colors))
-records = [record(0, 7, picture(0x8001, 0, 0, 480, 640, back, "Back")),
-           record(120, 7, picture(0, 100, 200, 150, 300, box, "Box")),
-           record(180, 0, b"")]
-index_len = 1084 + sum(len(r) for r in records)
-name = "Runs By Itself"
-header = struct.pack(">HHHHIIIII", 1, 0, 480, 640, index_len, 0, 0, 0, 0)
-header += bytes([len(name)]) + name.encode() 
-header += bytes(1084 - len(header))
-card = header + b"".join(records)
-card += bytes(65536 - len(card)) + data
-open(sys.argv[2], "wb").write(prefix + card + struct.pack(">I", P))
-PY
+python3 "$(dirname "$0")/lib/runnable_card.py" "$player" "$work/a folder/My Card.exe"
 chmod +x "$work/a folder/My Card.exe"
 out=$(cd / && printf 'tick 10\nscreenshot %s\ntick 20\nscreenshot %s\nwindows\nquit\n' "$work/r1.png" "$work/r3.png" |
   "$work/a folder/My Card.exe" --headless --screen 640x520 --script -)
@@ -138,4 +95,6 @@ status_is 2 "export without -o" "$zinnia" export "$card"
 status_is 2 "export to an unknown kind" "$zinnia" export "$card" -o "$work/card.avi"
 status_is 1 "export of no card" "$zinnia" export "$prog_dir/zinnia" -o "$work/x.mp4"
 check "a refused export leaves no file" "" "$(ls "$work"/x.mp4* 2>/dev/null)"
+status_is 1 "export into a missing folder" "$zinnia" export "$card" -o "$work/no folder/x.mp4" --seconds 1
+check "the missing folder is named" 1 "$(grep -c 'cannot write .*x.mp4: the folder it would go into does not exist' "$work/.status_is.err")"
 exit $fail

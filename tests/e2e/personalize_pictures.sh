@@ -13,8 +13,8 @@ pics make "$work"
 convert "$work/RB24.BMP" "$work/RB.PNG"
 convert "$work/RB24.BMP" -quality 95 "$work/RB.JPG"
 
-run() {  # run SCRIPT-TEXT: the card opened, then the script; output in $work/out.txt
-  printf 'answer open P:\\CATEGORY\\1BIRTHDY\\BALLNB.ZNA\ncommand 104\n%s' "$1" >"$work/script.txt"
+run() {  # run SCRIPT-TEXT: the card opened, the script, back to the rack; output in $work/out.txt
+  printf 'answer open P:\\CATEGORY\\1BIRTHDY\\BALLNB.ZNA\ncommand 104\n%s\nanswer message yes\ncommand 134\n' "$1" >"$work/script.txt"
   (cd "$prog_dir" && ./mirabel.exe --headless --script "$work/script.txt" --profile "$work/empty.ini" \
     --drive W="$work" --drive P="$prog_dir") >"$work/out.txt" 2>"$work/err.txt"
 }
@@ -45,7 +45,7 @@ command 134
   check "$f: picture column 205 at the area's column 105" blue "$(pics probe "$work/after.png" 679 420)"
   check "$f: picture row 165 at the area's bottom" red "$(pics probe "$work/after.png" 599 484)"
   check "$f: outside the photo nothing changed" "0 0,0,0,0" "$(pics changed "$work/before.png" "$work/after.png" 192 163 570 340)"
-  check "$f: the card is modified" 1 "$(grep -c '^messagebox caption="Warning" text="Your card has been changed.' "$work/out.txt")"
+  check "$f: the card is modified" 1 "$(grep -c '^messagebox caption="Warning" text="Your card has been changed.*answer=no' "$work/out.txt")"
 done
 cp "$work/after.png" "$work/photo_jpeg.png"
 
