@@ -10,7 +10,9 @@
 namespace zinnia {
 
 // option is "--save-win" (a runnable card: the player template.exe of the current
-// directory in front) or "--save-card" (a plain card file); path is the output as the
+// directory in front), "--save-mac" (a Macintosh card: path, on a removable drive, gets
+// the stub and the card goes to "!DOUBLE-.CLI" at the drive's root beside the disk's
+// other files) or "--save-card" (a plain card file); path is the output as the
 // user gave it. Refuses to write over the card being read. Returns 0, or 1 with the
 // reason on standard error (the output is then as it was), 2 for another option.
 int SaveCardOption(CCardEditState& state, const std::string& option, const std::string& path);
