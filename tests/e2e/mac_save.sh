@@ -4,7 +4,7 @@
 # end), the folder "RESOURCE.FRK", the four template copies and the stub under the
 # chosen name; a second save replaces everything but the stub; a fixed drive gets the
 # message and nothing is written; a full disk leaves the disk as it was; b:\hello.mac
-# goes to drive B. The stub then opens
+# goes to drive B; zinnia personalize --save-mac does the same. The stub then opens
 # with the same elements and pictures as the card that was saved.
 set -u
 prog_dir=$(cd "$1" && pwd)
@@ -160,4 +160,15 @@ quit
 check "drive B: exit" 0 $?
 check_disk "$work/b" "drive B"
 check "drive B: the stub" "$stub" "$(cat "$work/b/hello.mac" 2>&1)"
+
+# zinnia personalize --save-mac: the same disk files, and the same refusal on a fixed drive.
+rm -rf "$work/b"/*
+(cd "$prog_dir" && "$zinnia" "${drives[@]}" personalize "$card_host" --save-mac 'B:\ZINNIA.MAC') 2>"$work/err.txt"
+check "zinnia: exit" 0 $?
+check_disk "$work/b" "zinnia"
+check "zinnia: the stub" "$stub" "$(cat "$work/b/ZINNIA.MAC" 2>&1)"
+(cd "$prog_dir" && "$zinnia" "${drives[@]}" personalize "$card_host" --save-mac 'C:\ZINNIA.MAC') 2>"$work/err.txt"
+check "zinnia, fixed drive: refused" 1 $?
+check "zinnia, fixed drive: why" 1 "$(grep -c 'A Mac file must be written to a removable drive' "$work/err.txt")"
+check "zinnia, fixed drive: nothing written" "" "$(ls -A "$work/c")"
 exit $fail
