@@ -86,7 +86,10 @@ class CCardEditState {
 
   // Writes the card as it now stands to a new file at pszPath: format 1 a runnable
   // card (the player "template.exe" of the current directory in front, the trailer
-  // after; the file is marked executable), 3 a plain card file. The file is written
+  // after; the file is marked executable), 2 a Macintosh card (written as the data
+  // part "!DOUBLE-.CLI" at the root of pszPath's drive with "macplppc.bin" in front,
+  // then the disk's other files and the stub at pszPath, card/MacExport.h), 3 a plain
+  // card file. The file is written
   // beside the target and takes its name only once whole and on the disk: on any
   // failure the target is as it was and nothing is left of the new file. The card
   // file being edited is never touched. FALSE on failure (m_nWriteFailure says why).
@@ -130,10 +133,6 @@ class CCardEditState {
   virtual void OnWriteProgress(LONG lPosition) {}
   // The write ended (bWritten: the file is in place).
   virtual void OnWriteEnd(BOOL bWritten) {}
-  // The Macintosh card's own files (format 2), called once the card file is whole
-  // and before it takes the name pszPath. FALSE (the default: nothing of the kind is
-  // written here) and the card file is not kept.
-  virtual BOOL WriteMacintoshFiles(LPCSTR pszPath) { return FALSE; }
 
   // ---- Fields --------------------------------------------------------------------------
   WORD m_nAtoms = 0;                    // records read from the card

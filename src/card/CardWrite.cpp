@@ -12,6 +12,7 @@
 #include "card/CardEditState.h"
 #include "card/CardLayout.h"
 #include "card/CardTypes.h"
+#include "card/MacExport.h"
 #include "common/Dib.h"
 #include "common/Registry.h"
 
@@ -39,7 +40,7 @@ struct SaveFormat {
 };
 constexpr SaveFormat kFormats[] = {
     {EDITOR_SAVE_WINDOWS, kPlayerProgram, true, true, platform::ReplacingFile::kExecutable},
-    {EDITOR_SAVE_MACINTOSH, "macplppc.bin", true, true, 0},
+    {EDITOR_SAVE_MACINTOSH, kMacPlayerFile, true, true, 0},
     // The player must be there for a preview too: it is what plays the file.
     {EDITOR_SAVE_PLAIN, kPlayerProgram, false, false, 0},
 };
@@ -121,6 +122,20 @@ BOOL CCardEditState::WriteCard(LPCSTR pszPath, WORD nFormat) {
   std::snprintf(text.data(), text.size(), kWritingTextFormat, pszPath);
   OnWriteBegin(text.data(), m_nAtoms);
 
+  // A Macintosh card goes into the data part at the root of the chosen drive; the
+  // chosen path gets the stub afterwards.
+  char szDataPath[MAC_PATH_SIZE] = {};
+  LPCSTR pszTarget = pszPath;
+  if (nFormat == EDITOR_SAVE_MACINTOSH) {
+    const int nDrive = MacDriveNumber(pszPath);
+    if (nDrive < 0) {
+      OnWriteEnd(FALSE);
+      return WriteFail(CARD_WRITE_CANNOT_CREATE);
+    }
+    MacDrivePath(szDataPath, kMacDataPath, nDrive);
+    pszTarget = szDataPath;
+  }
+
   PlayerFile player;
   platform::ReplacingFile out;
   OFSTRUCT of;
@@ -128,7 +143,7 @@ BOOL CCardEditState::WriteCard(LPCSTR pszPath, WORD nFormat) {
   BOOL ok = FALSE;
   if (player.h == HFILE_ERROR) {
     WriteFail(CARD_WRITE_NO_PLAYER);
-  } else if (!out.Begin(pszPath, pFormat->nFileFlags)) {
+  } else if (!out.Begin(pszTarget, pFormat->nFileFlags)) {
     WriteFail(CARD_WRITE_CANNOT_CREATE);
   } else {
     m_pOutput = &out;
@@ -142,10 +157,9 @@ BOOL CCardEditState::WriteCard(LPCSTR pszPath, WORD nFormat) {
     m_hOutput = HFILE_ERROR;
     m_pOutput = nullptr;
     m_pszCurrentFile = nullptr;
-    // A Macintosh card's other files go first: without them the card file is not kept.
-    if (ok && nFormat == EDITOR_SAVE_MACINTOSH && !WriteMacintoshFiles(pszPath))
-      ok = WriteFail(CARD_WRITE_NO_CARD);
     if (ok && !out.Commit()) ok = WriteFail(CARD_WRITE_DISK);
+    // The folder, the template copies and the stub: their failures are not the card's.
+    if (ok && nFormat == EDITOR_SAVE_MACINTOSH) WriteMacDiskFiles(pszPath);
   }
   // A failed write takes its new file with it (out abandons it); the target stands.
   if (!ok) out.Abandon();

@@ -326,9 +326,7 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
         status = Refuse(out + ": " + error);
       }
     }
-    if (status == 0 && save == "--save-mac") {
-      status = Refuse("the Macintosh save is not built yet (" + save + ")");
-    } else if (status == 0 && !save.empty()) {
+    if (status == 0 && !save.empty()) {
       // The editor's own card writer, into a new file that takes the name when whole.
       status = SaveCardOption(s, save, savePath, ProgramFolderHost());
     }

@@ -1,5 +1,7 @@
 #include "zinnia/save_card.h"
 
+#include "card/MacExport.h"
+
 #include <win16/dos_paths.h>
 #include <win16/replacing_file.h>
 
@@ -16,6 +18,7 @@ struct SaveOption {
 };
 constexpr SaveOption kSaveOptions[] = {
     {"--save-win", EDITOR_SAVE_WINDOWS},
+    {"--save-mac", EDITOR_SAVE_MACINTOSH},
     {"--save-card", EDITOR_SAVE_PLAIN},
 };
 
@@ -38,6 +41,14 @@ int SaveCardOption(CCardEditState& state, const std::string& option, const std::
   if (!platform::ArgumentToDosPath(path, dosPath)) return Refuse(path + " is on no DOS drive");
   if (platform::SameFile(dosPath, state.m_szCardFile))
     return Refuse(path + " is the card being read: it is never written over");
+  if (pOption->nFormat == EDITOR_SAVE_MACINTOSH) {
+    if (!IsMacDriveRemovable(dosPath.c_str())) return Refuse(kMacRemovableText);
+    // The card goes into the data part at the drive's root.
+    char szData[MAC_PATH_SIZE];
+    MacDrivePath(szData, kMacDataPath, MacDriveNumber(dosPath.c_str()));
+    if (platform::SameFile(szData, state.m_szCardFile))
+      return Refuse(std::string(szData) + " is the card being read: it is never written over");
+  }
   if (programFolder.empty() || chdir(programFolder.c_str()) != 0)
     return Refuse(path + " was not written: the program folder cannot be reached");
   if (!state.WriteCard(dosPath.c_str(), pOption->nFormat))

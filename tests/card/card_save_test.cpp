@@ -312,10 +312,15 @@ TEST_F(CardSave, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(Get("OUT.EXE"), old);
   }
   std::filesystem::rename(root_ + "/CARDS/player.bak", root_ + "/CARDS/template.exe");
-  // A Macintosh card needs its other files, which nothing here writes: no card file is kept.
+  // A Macintosh card on a full disk: neither its data part (at the drive's root) nor
+  // the stub under the chosen name is made.
   Put("macplppc.bin", Prefix(300));
+  platform::kernel::SetFileFault({platform::kernel::FileFault::Write, 100});
   EXPECT_FALSE(a->WriteCard("C:\\CARDS\\CARD.MAC", EDITOR_SAVE_MACINTOSH));
+  platform::kernel::SetFileFault({});
+  EXPECT_EQ(a->m_nWriteFailure, CARD_WRITE_DISK);
   EXPECT_EQ(Files(), (std::vector<std::string>{"OUT.EXE", "SOURCE.ZNA", "macplppc.bin", "template.exe"}));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/!DOUBLE-.CLI"));
   // And the card still saves afterwards.
   EXPECT_TRUE(a->WriteCard("C:\\CARDS\\OUT.EXE", EDITOR_SAVE_WINDOWS));
   EXPECT_NE(Get("OUT.EXE"), old);

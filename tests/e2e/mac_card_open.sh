@@ -26,7 +26,7 @@ got=$(printf '%s' "$out" | python3 -c 'import json,sys; d=json.load(sys.stdin); 
 check "the stub's card has the card's elements" "$want" "$got"
 
 # The editor through the rack's "&Open Card...".
-printf '%s\n' 'answer open A:\HELLO.MAC' 'command 104' 'windows' "screenshot $work/item0.png" >"$work/script.txt"
+printf '%s\n' 'answer open A:\HELLO.MAC' 'command 104' 'windows' "screenshot $work/item0.png" 'command 134' >"$work/script.txt"
 (cd "$prog_dir" && ./mirabel.exe --headless --script "$work/script.txt" --profile "$work/empty.ini" "${drives[@]}") \
   >"$work/out.txt" 2>"$work/err.txt"
 check "open: exit" 0 $?

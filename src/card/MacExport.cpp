@@ -1,4 +1,4 @@
-#include "editor/MacExport.h"
+#include "card/MacExport.h"
 
 #include <win16/replacing_file.h>
 

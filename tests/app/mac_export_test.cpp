@@ -2,7 +2,7 @@
 // to that drive, the template copies and the stub.
 #include "app_fixture.h"
 
-#include "editor/MacExport.h"
+#include "card/MacExport.h"
 #include "platform/kernel/files.h"
 
 #include <cstdio>
