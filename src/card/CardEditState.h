@@ -76,6 +76,11 @@ class CCardEditState {
   // The card cannot be edited, for the reason given.
   virtual void ReportLoadFailure(CardLoadResult nResult) {}
 
+  // ---- What converting a movie shows (the progress window; nothing by default) -------
+  virtual void OnConvertBegin(LPCSTR pszText, LONG lTotal) {}
+  virtual void OnConvertProgress(LONG lPosition) {}
+  virtual void OnConvertEnd() {}
+
   // ---- Fields --------------------------------------------------------------------------
   WORD m_nAtoms = 0;                    // records read from the card
   HWND m_hwndCard = nullptr;            // the card window

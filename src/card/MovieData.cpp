@@ -99,7 +99,11 @@ BOOL CMovieData::Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) {
 
   const BLOCKREF movie = p.Block(kMovie);
   m_lMovieFromLoc = movie.offset;
-  if (movie.size == 0) return TRUE;  // no movie
+  if (movie.size == 0) {
+    // No movie yet: the name a recording or a chosen movie will be converted into.
+    m_pszTempMovie = NewTempMovieName();
+    return m_pszTempMovie ? TRUE : FALSE;
+  }
   CRegistry* registry = GetImageRegistry();
   if (registry && movie.offset != 0) {
     if (CRegisterNode* node = registry->Find(movie.offset, RegistryKind::Movie)) {
@@ -108,10 +112,15 @@ BOOL CMovieData::Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) {
       return TRUE;
     }
   }
-  // The name of the temporary copy this element plays and records into. Turning the
-  // card's movie into that file comes with the movie conversion.
+  // The temporary copy this element plays and records into.
   m_pszTempMovie = NewTempMovieName();
   if (!m_pszTempMovie) return FALSE;
+  if (!UnpackMovie(m_pszTempMovie.get(), movie.offset, movie.size)) {
+    OFSTRUCT of;
+    OpenFile(m_pszTempMovie.get(), &of, OF_DELETE);
+    m_pszTempMovie.reset();
+    return FALSE;
+  }
   if (registry && movie.offset != 0) registry->Add(movie.offset, m_pszTempMovie.get(), RegistryKind::Movie);
   return TRUE;
 }

@@ -24,6 +24,25 @@ class CMovieData : public CBaseData {
   BOOL BeginEdit(WORD nItem) override;
   BOOL EndEdit(WORD nReason) override;
 
+  // ---- The conversions (MovieConvert.cpp) ------------------------------------------
+  // The card's QuickTime movie at lMovieOffset (lMovieSize bytes) of the file being
+  // read into the AVI file pszTempFile, samples as they are; sets m_lMicroSecPerFrame.
+  // FALSE only when the movie cannot be opened or memory runs out.
+  BOOL UnpackMovie(LPCSTR pszTempFile, DWORD lMovieOffset, DWORD lMovieSize);
+  // The AVI file pszSourceFile laid over pBackground (8 bits, the card under the
+  // element, placed at its rectangle) through pMask and compressed into pszTempFile,
+  // at most nFrames frames; *ppFirst and *ppLast get the first and last composed
+  // frames in the card palette. TRUE when the last library operation succeeded.
+  BOOL TransformVideo(LPCSTR pszSourceFile, LPCSTR pszTempFile, const CDib* pBackground,
+                      const CScanMask* pMask, std::unique_ptr<CDib>* ppFirst,
+                      std::unique_ptr<CDib>* ppLast, WORD nFrames);
+  // Appends the temporary movie as a QuickTime movie to the file the editor names in
+  // m_pszCurrentFile (closed meanwhile by its other user) and sets m_lMovieStart to
+  // where its header atom starts. FALSE, with nothing appended, when there is no
+  // temporary movie or it cannot be read; FALSE also when the movie did not reach the
+  // file whole.
+  BOOL PackMovie();
+
   WORD m_bSound = 1;
   std::unique_ptr<char[]> m_pszTempMovie;  // owned unless m_bIsCopy
   HWND m_hwndMovie = nullptr;
