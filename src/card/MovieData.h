@@ -24,6 +24,9 @@ class CMovieData : public CBaseData {
   BOOL BeginEdit(WORD nItem) override;
   BOOL EndEdit(WORD nReason) override;
 
+  // Frames a recording of m_lRecordLength keeps: length x 1000 / frame period.
+  LONG RecordFrameCount() const;
+
   // ---- The conversions (MovieConvert.cpp) ------------------------------------------
   // The card's QuickTime movie at lMovieOffset (lMovieSize bytes) of the file being
   // read into the AVI file pszTempFile, samples as they are; sets m_lMicroSecPerFrame.
