@@ -76,6 +76,10 @@ class CCardEditState {
   // The card cannot be edited, for the reason given.
   virtual void ReportLoadFailure(CardLoadResult nResult) {}
 
+  // The movie file for a movie item's Choose, into pszPath (cbPath bytes): FALSE when
+  // cancelled (always, without a window).
+  virtual BOOL ChooseMovieFile(LPSTR pszPath, UINT cbPath) { return FALSE; }
+
   // ---- What converting a movie shows (the progress window; nothing by default) -------
   virtual void OnConvertBegin(LPCSTR pszText, LONG lTotal) {}
   virtual void OnConvertProgress(LONG lPosition) {}

@@ -44,6 +44,9 @@ std::unique_ptr<char[]> NewTempMovieName() {
 CMovieData::CMovieData() = default;
 
 CMovieData::~CMovieData() {
+  ClosePlayback();
+  if (m_hwndMovie) DestroyWindow(m_hwndMovie);
+  m_hwndMovie = nullptr;
   if (m_pszTempMovie && !m_bIsCopy) {
     if (CRegistry* registry = GetImageRegistry()) registry->Forget(m_pszTempMovie.get());
     OFSTRUCT of;
@@ -141,6 +144,3 @@ BOOL CMovieData::BeginEdit(WORD) {
   return TRUE;
 }
 
-// The preview and the playback, the things to stop here, come with the camera and the
-// movie player.
-BOOL CMovieData::EndEdit(WORD) { return TRUE; }
