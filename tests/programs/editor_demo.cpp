@@ -6,6 +6,7 @@
 // Mirabel" (134) closes the editor, as leaving personalize mode does; the window then
 // shows its File menu alone.
 #include "editor/CardEdit.h"
+#include "media/mci/MciDevices.h"
 #include "shell/MenuCommands.h"
 #include "shell/startup/WindowClasses.h"
 #include "shell/startup/resources.h"
@@ -50,6 +51,7 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 int PASCAL DemoMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   RegisterProgramResources();
+  media::RegisterMciDevices();  // the movie items play through the media device
   HACCEL hAccel = nullptr;
   HBRUSH hbrFace = nullptr;
   if (!RegisterWindowClasses(hInstance, &hAccel, &hbrFace)) return 1;
