@@ -104,3 +104,18 @@ BENCHMARK(BM_Memcpy640x480);
 BENCHMARK(BM_ComposeCard30Masked);
 
 }  // namespace
+
+namespace {
+
+// The composed picture alone: a new 640 x 480 8-bit DIB in the current palette.
+void BM_NewCardPicture(benchmark::State& state) {
+  for (auto _ : state) {
+    CDib picture;
+    picture.Create({0, 0, kWidth, kHeight}, 8, nullptr);
+    benchmark::DoNotOptimize(picture.pBits);
+  }
+}
+
+BENCHMARK(BM_NewCardPicture);
+
+}  // namespace

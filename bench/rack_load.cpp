@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <ftw.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,17 @@ constexpr int kThumbWidth = 120, kThumbHeight = 90;
 
 std::string g_root;  // the program folder on the host
 std::vector<std::string> g_cards;
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  ::remove(path);
+  return 0;
+}
+// The folder goes when the benchmark program ends.
+struct FolderRemover {
+  ~FolderRemover() {
+    if (!g_root.empty()) nftw(g_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+} g_remover;
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -158,13 +171,15 @@ void BM_RackLoadPeakMemory(benchmark::State& state) {
     const pid_t pid = fork();
     if (pid == 0) {
       Platform p;
-      // The high-water mark starts again from what the child holds now.
+      // Memory the parent freed (earlier benchmarks) goes back to the system, and the
+      // high-water mark starts again from what the child holds now.
+      malloc_trim(0);
       std::ofstream("/proc/self/clear_refs") << "5";
       const long before = StatusKilobytes("VmRSS:");
       LoadOnce();
       const long grown = StatusKilobytes("VmHWM:") - before;
       (void)!write(fds[1], &grown, sizeof grown);
-      _exit(0);
+      _exit(0);  // without the parent's exit handlers: the folder stays for the parent
     }
     long grown = 0;
     (void)!read(fds[0], &grown, sizeof grown);

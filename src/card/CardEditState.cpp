@@ -60,6 +60,11 @@ CCardEditState::~CCardEditState() {
 
 void CCardEditState::DeleteElements() {
   m_pCurrent = nullptr;
+  // The current palette may be an element's: it goes with the element, and nothing
+  // may realize it afterwards (the rack puts its own back).
+  for (CBaseData* p = m_pFirst; p; p = p->m_pNext) {
+    if (p->m_hPalette && p->m_hPalette == GetCurrentPalette()) SetCurrentPalette(nullptr);
+  }
   for (CBaseData* p = m_pFirst; p;) {
     CBaseData* pNext = p->m_pNext;
     delete p;

@@ -147,7 +147,9 @@ BOOL CCardFile::Load(LPCSTR lpszCardPath, DWORD lStartOffset, BOOL bReport, HWND
   }
 
   const LONG lFileSize = _llseek(m_hFile, 0, 2);
-  if (lFileSize < 0) return Fail(std::string("cannot find the size of ") + m_szFile, bReport, hwndOwner);
+  if (lFileSize < 0)
+    return Fail(std::string("the size of ") + m_szFile + " cannot be found: it is larger than the 2 GB a card file can be",
+                bReport, hwndOwner);
   const DWORD fileSize = DWORD(lFileSize);
 
   // 4. Version 1 in big-endian reads 256 little-endian.
@@ -158,6 +160,11 @@ BOOL CCardFile::Load(LPCSTR lpszCardPath, DWORD lStartOffset, BOOL bReport, HWND
                   bReport, hwndOwner);
     m_lStart = lStartOffset;
     m_container = CARD_CONTAINER_PLAIN;
+  } else if (endian::ReadLE16(header) == 0x0001 && got == CARD_HEADER_SIZE) {
+    // Version 1 the other way round: the header was written little-endian.
+    return Fail("the header at offset " + Dec(lStartOffset) +
+                    " is little-endian (its version reads 1 backwards); cards are stored big-endian",
+                bReport, hwndOwner);
   } else {
     if (fileSize < CARD_TRAILER_SIZE)
       return Fail("no card header at offset " + Dec(lStartOffset) + " and no room for a trailer",

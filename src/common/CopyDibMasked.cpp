@@ -99,12 +99,18 @@ BOOL CopyDibMasked(CDib* pDest, const RECT& clipRect, const CDib* pSource, const
     if (mw != 0 && mh != 0) shift = mh - (S.bottom - S.top);
   }
 
+  // The rows' strides once: every row is a fixed step from the bottom one.
+  const size_t sStride = pSource->Stride();
+  const size_t dStride = pDest->Stride();
+  // Two pictures never share their pixels: 8-bit spans are plain copies, made here
+  // without a call through the span table (the card editor composes every paint so).
+  const bool bytes8 = span == CopyBytes8 && pSource->pBits != pDest->pBits;
   for (int k = 0; k < R.bottom - R.top; ++k) {
     const int sy = sourceRow0 + k;
     const int dy = destRow0 + k;
     if (sy < 0 || sy >= sh.biHeight || dy < 0 || dy >= dh.biHeight) continue;
-    const BYTE* sRow = pSource->Row(sy);
-    BYTE* dRow = pDest->Row(dy);
+    const BYTE* sRow = pSource->pBits + size_t(sy) * sStride;
+    BYTE* dRow = pDest->pBits + size_t(dy) * dStride;
     if (!pMask) {
       if (lim > sx) span(dRow, dx, sRow, sx, lim - sx, pSource->pColors);
       continue;
@@ -120,7 +126,11 @@ BOOL CopyDibMasked(CDib* pDest, const RECT& clipRect, const CDib* pSource, const
         start = sx;
       }
       if (start + length > lim) length = lim - start;
-      if (start < lim && length > 0) span(dRow, start - sx + dx, sRow, start, length, pSource->pColors);
+      if (start >= lim || length <= 0) continue;
+      if (bytes8)
+        std::memcpy(dRow + (start - sx + dx), sRow + start, size_t(length));
+      else
+        span(dRow, start - sx + dx, sRow, start, length, pSource->pColors);
     }
   }
   return TRUE;

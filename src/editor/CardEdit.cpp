@@ -120,7 +120,9 @@ BOOL CCardEdit::Open(LPCSTR pszCardPath, const CDib* pBalloon) {
     ModifyMenu(hBar, CMD_TOBBO, MF_BYCOMMAND | MF_STRING, CMD_TOBBO, "Hide &Tobbo");
   }
 
-  if (!LoadCard(0)) {
+  const BOOL bLoaded = LoadCard(0);
+  PostDeferredCommands();
+  if (!bLoaded) {
     SetCursor(hOldCursor);
     return FALSE;
   }
@@ -395,9 +397,20 @@ void CCardEdit::DispatchWaitingMessages() {
       PostQuitMessage(int(msg.wParam));
       break;
     }
+    // A command to the rack could leave personalize mode and delete this editor in the
+    // middle of loading: commands wait until the card is loaded.
+    if (msg.message == WM_COMMAND && msg.hwnd == m_hwndRack) {
+      m_deferredCommands.push_back(msg);
+      continue;
+    }
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
+}
+
+void CCardEdit::PostDeferredCommands() {
+  for (const MSG& msg : m_deferredCommands) PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  m_deferredCommands.clear();
 }
 
 void CCardEdit::ReportLoadFailure(CardLoadResult nResult) {

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDib;
 class CProgressWnd;
@@ -84,11 +85,14 @@ class CCardEdit : public CCardEditState {
   void EnableCommand(UINT nCommand, BOOL bEnable);
   void ShowControls(BOOL bShow);
   HMENU MenuBar() const;
+  // Posts again the commands held back while the card loaded.
+  void PostDeferredCommands();
 
   char m_szPreviewPath[16] = {};
   BOOL m_bMenusInserted = FALSE;
   std::string m_loadingText;
   std::unique_ptr<CProgressWnd> m_pProgress;
+  std::vector<MSG> m_deferredCommands;
 };
 
 // CardEditClass: the editor's card window; it finds its editor in its window bytes.

@@ -47,42 +47,45 @@ BOOL TAVIMovie::Parse() {
   };
   // The header list and the main header.
   MMCKINFO riff{}, hdrl{}, avih{};
-  if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0) return FALSE;
+  if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0) return Fail("the file cannot be read");
+  if (m_lFileLength == 0) return Fail("the file is empty");
   riff.fccType = mmioFOURCC('A', 'V', 'I', ' ');
-  if (mmioDescend(m_hmmio, &riff, nullptr, MMIO_FINDRIFF)) return FALSE;
+  if (mmioDescend(m_hmmio, &riff, nullptr, MMIO_FINDRIFF)) return Fail("no RIFF form of type 'AVI ' at 0");
   hdrl.fccType = mmioFOURCC('h', 'd', 'r', 'l');
-  if (mmioDescend(m_hmmio, &hdrl, &riff, MMIO_FINDLIST)) return FALSE;
+  if (mmioDescend(m_hmmio, &hdrl, &riff, MMIO_FINDLIST)) return Fail("no 'hdrl' list in the 'AVI ' form");
   avih.ckid = mmioFOURCC('a', 'v', 'i', 'h');
-  if (mmioDescend(m_hmmio, &avih, &hdrl, MMIO_FINDCHUNK)) return FALSE;
+  if (mmioDescend(m_hmmio, &avih, &hdrl, MMIO_FINDCHUNK))
+    return Fail("no 'avih' chunk in the 'hdrl' list at %u", unsigned(hdrl.dwDataOffset - 12));
   BYTE h[56];
-  if (!readChunk(avih, h, sizeof h)) return FALSE;
-  if (!(ReadLE32(h + 12) & kAviHasIndex)) return FALSE;  // 12 flags
+  if (!readChunk(avih, h, sizeof h)) return Fail("chunk 'avih' at %u cannot be read", unsigned(avih.dwDataOffset - 8));
+  if (!(ReadLE32(h + 12) & kAviHasIndex))  // 12 flags
+    return Fail("chunk 'avih' at %u: the file says it has no index ('idx1')", unsigned(avih.dwDataOffset - 8));
   m_lMicroSecPerFrame = LONG(ReadLE32(h + 0));  // 0 microseconds per frame
   m_lDataRate = LONG(ReadLE32(h + 4));          // 4 maximum bytes per second
   m_lFrameCount = LONG(ReadLE32(h + 16));       // 16 total frames
   const DWORD streams = ReadLE32(h + 24);        // 24 number of streams
   m_lVideoStream = kNoStream;
   m_lSoundStream = kNoStream;
-  if (mmioAscend(m_hmmio, &avih, 0)) return FALSE;
-  if (!ReadStreamHeaders(hdrl, streams)) return FALSE;
+  if (mmioAscend(m_hmmio, &avih, 0)) return Fail("chunk 'avih' at %u runs past its list", unsigned(avih.dwDataOffset - 8));
+  if (!ReadStreamHeaders(hdrl, streams)) return Fail("the stream headers cannot be read");
 
   // The media list: entry offsets may count from its type field.
   MMCKINFO movi{}, idx1{};
-  if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0) return FALSE;
+  if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0) return Fail("the file cannot be read");
   riff = MMCKINFO{};
   riff.fccType = mmioFOURCC('A', 'V', 'I', ' ');
-  if (mmioDescend(m_hmmio, &riff, nullptr, MMIO_FINDRIFF)) return FALSE;
+  if (mmioDescend(m_hmmio, &riff, nullptr, MMIO_FINDRIFF)) return Fail("no RIFF form of type 'AVI ' at 0");
   movi.fccType = mmioFOURCC('m', 'o', 'v', 'i');
-  if (mmioDescend(m_hmmio, &movi, &riff, MMIO_FINDLIST)) return FALSE;
+  if (mmioDescend(m_hmmio, &movi, &riff, MMIO_FINDLIST)) return Fail("no 'movi' list in the 'AVI ' form");
   const DWORD moviType = movi.dwDataOffset;
 
   // The index.
-  if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0) return FALSE;
+  if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0) return Fail("the file cannot be read");
   riff = MMCKINFO{};
   riff.fccType = mmioFOURCC('A', 'V', 'I', ' ');
-  if (mmioDescend(m_hmmio, &riff, nullptr, MMIO_FINDRIFF)) return FALSE;
+  if (mmioDescend(m_hmmio, &riff, nullptr, MMIO_FINDRIFF)) return Fail("no RIFF form of type 'AVI ' at 0");
   idx1.ckid = mmioFOURCC('i', 'd', 'x', '1');
-  if (mmioDescend(m_hmmio, &idx1, &riff, MMIO_FINDCHUNK)) return FALSE;
+  if (mmioDescend(m_hmmio, &idx1, &riff, MMIO_FINDCHUNK)) return Fail("no 'idx1' index chunk in the 'AVI ' form");
   m_lIndexCount = LONG(idx1.cksize / 16);
   m_lIndexPos = LONG(idx1.dwDataOffset);
   m_lNextEntry = m_lNextFrameEntry = m_lNextSoundEntry = m_lSoundEntryOffset = 0;
@@ -96,7 +99,7 @@ BOOL TAVIMovie::Parse() {
   m_bReadError = FALSE;
   ScanIndex();
   DerivePlaybackValues(false);
-  return TRUE;
+  return CheckFormat();
 }
 
 BOOL TAVIMovie::ReadStreamHeaders(const MMCKINFO& hdrl, DWORD lStreams) {
@@ -117,8 +120,11 @@ BOOL TAVIMovie::ReadStreamHeaders(const MMCKINFO& hdrl, DWORD lStreams) {
       BYTE bi[40] = {};  // bitmap information header
       if (!ReadHeaderAt(strf.dwDataOffset, bi, LONG(ChunkBytes(strf, sizeof bi)))) return FALSE;
       m_lVideoStream = LONG(stream);
-      m_nWidth = short(ReadLE32(bi + 4));   // 4 width
-      m_nHeight = short(ReadLE32(bi + 8));  // 8 height (negative: rows top down)
+      const int64_t width = int32_t(ReadLE32(bi + 4));   // 4 width
+      const int64_t height = int32_t(ReadLE32(bi + 8));  // 8 height (negative: rows top down)
+      if (!CheckFrameSize("chunk 'strf'", int64_t(strf.dwDataOffset) - 8, width, height)) return FALSE;
+      m_nWidth = short(width);
+      m_nHeight = short(height);
       m_nBitDepth = short(ReadLE16(bi + 14));  // 14 bits per pixel
       // A colour table follows the header when the format goes on past it. A format
       // that ends with the header has none.
@@ -135,9 +141,14 @@ BOOL TAVIMovie::ReadStreamHeaders(const MMCKINFO& hdrl, DWORD lStreams) {
       BYTE wf[16] = {};  // wave format
       if (!ReadHeaderAt(strf.dwDataOffset, wf, LONG(ChunkBytes(strf, sizeof wf)))) return FALSE;
       m_lSoundStream = LONG(stream);
-      m_nChannels = short(ReadLE16(wf + 2));         // 2 channels
-      m_lSampleRate = (ReadLE32(wf + 4) & 0xFFFF) << 16;  // 4 samples per second
-      m_nBitsPerSample = short(ReadLE16(wf + 14));   // 14 bits per sample
+      const DWORD channels = ReadLE16(wf + 2);  // 2 channels
+      const DWORD rate = ReadLE32(wf + 4);      // 4 samples per second
+      const DWORD bits = ReadLE16(wf + 14);     // 14 bits per sample
+      if (!CheckSoundFormat("chunk 'strf'", int64_t(strf.dwDataOffset) - 8, channels, bits, rate & 0xFFFF))
+        return FALSE;
+      m_nChannels = short(channels);
+      m_lSampleRate = (rate & 0xFFFF) << 16;
+      m_nBitsPerSample = short(bits);
     }
     if (mmioAscend(m_hmmio, &strl, 0)) return FALSE;
   }
@@ -154,14 +165,10 @@ BOOL TAVIMovie::ReadEntry(LONG lEntry, IndexEntry& entry) {
     int64_t count = std::min<int64_t>(kWindowEntries, int64_t(m_lIndexCount) - lEntry);
     count = std::min<int64_t>(count, (m_lFileLength - pos) / 16);
     m_lWindowCount = 0;
-    if (count <= 0) {
+    if (count <= 0 || (m_window.resize(size_t(count) * 16), !ReadHeaderAt(pos, m_window.data(), LONG(count * 16)))) {
       m_bReadError = TRUE;
-      return FALSE;
-    }
-    m_window.resize(size_t(count) * 16);
-    if (!ReadHeaderAt(pos, m_window.data(), LONG(count * 16))) {
-      m_bReadError = TRUE;
-      return FALSE;
+      return Fail("entry %ld of the index at %lld lies past the end of the file (%lld bytes)", long(lEntry),
+                  static_cast<long long>(pos), static_cast<long long>(m_lFileLength));
     }
     m_lWindowFirst = lEntry;
     m_lWindowCount = LONG(count);
@@ -199,6 +206,7 @@ void TAVIMovie::ScanIndex() {
       m_lLargestFrame = std::max<int64_t>(m_lLargestFrame, e.length);
   }
   m_bReadError = FALSE;
+  m_szFailure[0] = 0;
 }
 
 TAVIMovie::Find TAVIMovie::FindSample(LONG lFrom, LONG lStream, LONG& lFound, IndexEntry& entry) {

@@ -1,7 +1,10 @@
 #include "movie/Movie.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -48,10 +51,11 @@ LONG TMovie::ShareBytes(int64_t lSamples) const {
 BOOL TMovie::OpenForReading(LPCSTR lpszFileName, DWORD dwShareFlags) {
   std::string name = lpszFileName ? lpszFileName : "";
   m_hmmio = mmioOpen(name.data(), nullptr, MMIO_READ | dwShareFlags);
-  if (!m_hmmio) return FALSE;
-  if (mmioSetBuffer(m_hmmio, nullptr, kReadBufferSize, 0) != MMSYSERR_NOERROR) return FALSE;
+  if (!m_hmmio) return Fail("the file cannot be opened (it is missing, a folder, or not readable)");
+  if (mmioSetBuffer(m_hmmio, nullptr, kReadBufferSize, 0) != MMSYSERR_NOERROR) return Fail("out of memory");
   LONG end = mmioSeek(m_hmmio, 0, SEEK_END);
-  if (end < 0 || mmioSeek(m_hmmio, 0, SEEK_SET) != 0) return FALSE;
+  if (end < 0 || mmioSeek(m_hmmio, 0, SEEK_SET) != 0)
+    return Fail("the file's length cannot be found: it is larger than the 2 GB a movie file can be");
   m_lFileLength = end;
   return TRUE;
 }
@@ -112,7 +116,48 @@ BOOL TMovie::ReadHeaderAt(int64_t lPos, void* lpBuffer, LONG lSize) {
 BOOL TMovie::ReadAt(int64_t lPos, void* lpBuffer, LONG lSize) {
   if (ReadHeaderAt(lPos, lpBuffer, lSize)) return TRUE;
   m_bReadError = TRUE;
+  if (lPos + lSize > m_lFileLength)
+    return Fail("the %" PRId32 " bytes of a sample at %" PRId64 " lie past the end of the file (%" PRId64 " bytes)",
+                lSize, lPos, m_lFileLength);
+  return Fail("the %" PRId32 " bytes of a sample at %" PRId64 " cannot be read", lSize, lPos);
+}
+
+BOOL TMovie::Fail(const char* lpszFormat, ...) {
+  if (m_szFailure[0]) return FALSE;
+  va_list args;
+  va_start(args, lpszFormat);
+  std::vsnprintf(m_szFailure, sizeof m_szFailure, lpszFormat, args);
+  va_end(args);
   return FALSE;
+}
+
+BOOL TMovie::CheckSoundFormat(const char* lpszWhere, int64_t lAt, DWORD lChannels, DWORD lBits,
+                              DWORD lRateHz) {
+  char where[96];
+  if (lAt >= 0)
+    std::snprintf(where, sizeof where, "%s at %" PRId64, lpszWhere, lAt);
+  else
+    std::snprintf(where, sizeof where, "%s", lpszWhere);
+  if (lChannels == 0 || lChannels > 256) return Fail("%s: %" PRIu32 " sound channels", where, lChannels);
+  if (lBits == 0 || lBits > 32) return Fail("%s: %" PRIu32 " bits per sound sample", where, lBits);
+  if (lRateHz == 0) return Fail("%s: a sound sample rate of 0", where);
+  return TRUE;
+}
+
+BOOL TMovie::CheckFrameSize(const char* lpszWhere, int64_t lAt, int64_t lWidth, int64_t lHeight) {
+  if (lWidth < 1 || lWidth > 32767 || lHeight == 0 || lHeight < -32767 || lHeight > 32767)
+    return Fail("%s at %" PRId64 ": a frame of %" PRId64 " x %" PRId64 " pixels (1 to 32767 each way)",
+                lpszWhere, lAt, lWidth, lHeight);
+  return TRUE;
+}
+
+BOOL TMovie::CheckFormat() {
+  if (m_lLargestFrame > kMaxFrameBytes)
+    return Fail("a frame of %" PRId64 " bytes is larger than the %d MB a frame may have", m_lLargestFrame,
+                int(kMaxFrameBytes >> 20));
+  const int64_t rate = int64_t(RateHz()) * m_nChannels * (m_nBitsPerSample / 8);
+  if (rate > INT32_MAX) return Fail("the sound format asks for %" PRId64 " bytes per second", rate);
+  return TRUE;
 }
 
 void TMovie::CloseFile() {

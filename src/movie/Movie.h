@@ -17,6 +17,10 @@ constexpr LONG kMaxSoundPiece = 44100;
 // 16-bit stereo is 176 kB), so that a damaged header cannot ask for a huge buffer.
 constexpr LONG kMaxSoundShare = 16 << 20;
 
+// No frame may be larger than this (64 MB; a card's frames are a few kilobytes), so that
+// a damaged table cannot ask for a huge buffer.
+constexpr LONG kMaxFrameBytes = 64 << 20;
+
 // Kinds of sample reported by ReadNextSample.
 constexpr WORD kSampleSound = 0;
 constexpr WORD kSampleVideo = 1;
@@ -60,6 +64,9 @@ class TMovie {
   // TRUE once a read came back short: a FALSE from the read calls then means that the
   // movie could not be read to its end, not that it ended.
   BOOL HadReadError() const { return m_bReadError; }
+  // Why an Open failed or a read came back short: the first check that failed, with the
+  // atom or chunk and its offset in the file. "" when nothing failed.
+  const char* GetFailureReason() const { return m_szFailure; }
 
  protected:
   // Opens the file for reading with a 65536-byte I/O buffer and learns its length.
@@ -72,6 +79,18 @@ class TMovie {
   BOOL ReadHeaderAt(int64_t lPos, void* lpBuffer, LONG lSize);
   // Closes the file once (the body of every reader's Close).
   void CloseFile();
+  // Keeps the first reason for a failure (printf style); returns FALSE.
+  BOOL Fail(const char* lpszFormat, ...) __attribute__((format(printf, 2, 3)));
+  // The checks every reader makes once its headers are read: a picture and sound
+  // format that make sense, and no frame above kMaxFrameBytes.
+  BOOL CheckFormat();
+  // A sound format read from a header at lAt (raw 16-bit channel and bit counts):
+  // refused with its reason when it cannot be sound.
+  BOOL CheckSoundFormat(const char* lpszWhere, int64_t lAt, DWORD lChannels, DWORD lBits,
+                        DWORD lRateHz);
+  // A frame size read from a header at lAt (raw 32-bit values; the height may be
+  // negative for rows stored top down).
+  BOOL CheckFrameSize(const char* lpszWhere, int64_t lAt, int64_t lWidth, int64_t lHeight);
 
   // Hands out the next piece of a long sound piece noted by StartLongSound: its
   // position is lBase + m_lPendingSoundPos.
@@ -132,6 +151,7 @@ class TMovie {
   int64_t m_lFileLength = 0;    // length of the open file (or memory block)
   int64_t m_lLargestFrame = 0;  // largest frame any table names, before clipping
   BOOL m_bReadError = FALSE;
+  char m_szFailure[240] = {};
 };
 
 // A four-character code as the 32-bit value of its bytes read big-endian, which is how

@@ -5,11 +5,21 @@
 #include <util/endian.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 using endian::ReadBE16;
 using endian::ReadBE32;
 
 namespace {
+
+// An atom type as it can be printed: other bytes than letters, digits and blanks as '?'.
+std::string Printable(const char* name) {
+  std::string out(name);
+  for (char& c : out)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') c = '?';
+  return out;
+}
 
 // 64-bit fields of the version-1 headers that this reader keeps as 32-bit values.
 bool ReadBE64As32(const BYTE* p, DWORD& out) {
@@ -63,18 +73,29 @@ BOOL TQuickTimeMovie::WalkAtoms(DWORD lStart, DWORD lLength,
                                 std::span<const AtomEntry> handlers) {
   uint64_t pos = lStart;
   const uint64_t end = uint64_t(lStart) + lLength;
+  const int64_t base = m_lBase;
   while (pos < end) {
-    if (end - pos < 8) return FALSE;
+    if (end - pos < 8)
+      return Fail("%u bytes at %lld are too few for an atom", unsigned(end - pos),
+                  static_cast<long long>(base + int64_t(pos)));
     BYTE header[8];
-    if (!ReadHeaderAt(int64_t(m_lBase) + int64_t(pos), header, 8)) return FALSE;
+    if (!ReadHeaderAt(base + int64_t(pos), header, 8))
+      return Fail("the atom header at %lld cannot be read", static_cast<long long>(base + int64_t(pos)));
     const DWORD size = ReadBE32(header);      // atom size, header included
     const DWORD type = ReadBE32(header + 4);  // four characters in file order
+    const char name[5] = {char(header[4]), char(header[5]), char(header[6]), char(header[7]), 0};
     // An atom must fit in what is left of its parent; one that does not could never
     // make the atoms fill the range.
-    if (size < 8 || size > end - pos) return FALSE;
+    if (size < 8 || size > end - pos)
+      return Fail("atom '%s' at %lld: its size %u does not fit the %llu bytes left of its parent",
+                  Printable(name).c_str(), static_cast<long long>(base + int64_t(pos)), unsigned(size),
+                  static_cast<unsigned long long>(end - pos));
     for (const AtomEntry& h : handlers) {
       if (h.type == type) {
-        if (!(this->*h.read)(DWORD(pos + 8), size - 8)) return FALSE;
+        // The innermost atom that fails names itself first; the first reason is kept.
+        if (!(this->*h.read)(DWORD(pos + 8), size - 8))
+          return Fail("atom '%s' at %lld is damaged (a field or table is out of range)", Printable(name).c_str(),
+                      static_cast<long long>(base + int64_t(pos)));
         break;
       }
     }
@@ -104,6 +125,7 @@ BOOL TQuickTimeMovie::ReadTable(DWORD lBody, DWORD lLength, DWORD lHeader, DWORD
 }
 
 BOOL TQuickTimeMovie::ReadMoov(DWORD lBody, DWORD lLength) {
+  m_bSawMoov = true;
   return WalkAtoms(lBody, lLength, QuickTimeAtomTables::kMovieAtoms);
 }
 

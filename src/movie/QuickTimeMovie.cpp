@@ -68,10 +68,12 @@ BOOL TQuickTimeMovie::OpenInMemory(const void* lpData, LONG lSize) {
 }
 
 BOOL TQuickTimeMovie::ParseAndDerive() {
+  // An empty range, or one without a movie atom or tracks, opens (HasMovieAtom and
+  // HasTracks tell): there is just nothing to read.
   if (!ParseRange()) return FALSE;
   DeriveDataRate();
   DerivePlaybackValues(true);
-  return TRUE;
+  return CheckFormat();
 }
 
 // ---- Tracks ---------------------------------------------------------------------------
@@ -184,6 +186,9 @@ BOOL TQuickTimeMovie::ProcessSoundTrack() {
   const TrackScratch& t = m_track;
   if (t.stsz.Empty() || t.stco.Empty() || t.lConstantSampleSize == 0) return FALSE;
   if (t.lTimeScale == 0 || m_lMovieTimeScale == 0) return FALSE;
+  if (!CheckSoundFormat("the sound track's description ('stsd')", -1, WORD(t.nChannels), WORD(t.nSampleSize),
+                        t.lSampleRate >> 16))
+    return FALSE;
   m_nChannels = t.nChannels;
   m_nBitsPerSample = t.nSampleSize;
   m_lSampleRate = t.lSampleRate;

@@ -15,6 +15,9 @@ class TQuickTimeMovie : public TMovie {
  public:
   TQuickTimeMovie();
   ~TQuickTimeMovie() override;
+  // After Open: a movie atom was found in the range, and it held a video or sound track.
+  bool HasMovieAtom() const { return m_bSawMoov; }
+  bool HasTracks() const { return m_bHaveVideoTrack || m_bHaveSoundTrack; }
 
   // Opens the file and parses the atoms that fill [lMovieStart + lBase, that +
   // lMovieSize). Every file offset the reader seeks to has lBase added. A reader opens
@@ -129,6 +132,7 @@ class TQuickTimeMovie : public TMovie {
   LONG m_lMovieSize = 0;
 
  private:
+  bool m_bSawMoov = false;         // a movie atom was found in the range
   bool m_bHaveVideoTrack = false;  // later tracks of a kind already read are ignored
   bool m_bHaveSoundTrack = false;
 };

@@ -28,4 +28,6 @@ class TWaveFile : public TMovie {
  private:
   int64_t m_lDataPos = 0;   // file position of the next block
   int64_t m_lDataLeft = 0;  // bytes of the "data" chunk not handed out yet
+  int64_t m_lDataMissing = 0;  // bytes the "data" chunk claims beyond the end of the file
+  DWORD m_lDataChunkAt = 0;    // where the "data" chunk's header is
 };

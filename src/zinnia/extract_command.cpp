@@ -167,8 +167,8 @@ int RunExtractCommand(const std::vector<std::string>& args) {
   }
 
   std::string cardPath, outPath;
-  if (!platform::ArgumentToDosPath(cardArg, cardPath)) return Refuse(cardArg + " is on no DOS drive");
-  if (!platform::ArgumentToDosPath(outArg, outPath)) return Refuse(outArg + " is on no DOS drive");
+  if (!platform::ArgumentToDosPath(cardArg, cardPath)) return Refuse(NoDosPath(cardArg));
+  if (!platform::ArgumentToDosPath(outArg, outPath)) return Refuse(NoDosPath(outArg));
   CCardFile card;
   if (!card.Load(cardPath.c_str(), 0, FALSE)) {
     // The message box text on one line.

@@ -147,7 +147,7 @@ int RunInfoCommand(const std::vector<std::string>& args) {
 
   std::string dosPath;
   if (!platform::ArgumentToDosPath(path, dosPath)) {
-    std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", path.c_str());
+    std::fprintf(stderr, "zinnia: %s\n", NoDosPath(path).c_str());
     return 1;
   }
   CCardFile card;

@@ -23,6 +23,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -96,31 +97,54 @@ struct Range {
 };
 
 // Opens dosPath with the reader of its format; for QuickTime the range of atoms to
-// parse is the whole file unless one is given.
-std::unique_ptr<TMovie> OpenReader(const std::string& dosPath, Format format,
-                                   const Range& range) {
+// parse is the whole file unless one is given. On failure why says what is wrong.
+std::unique_ptr<TMovie> OpenReader(const std::string& dosPath, Format format, const Range& range,
+                                   std::string& why) {
+  std::unique_ptr<TMovie> movie;
+  BOOL opened = FALSE;
   switch (format) {
     case Format::QuickTime: {
       Range r = range;
-      if (!r.given && !FileLength(dosPath, r.size)) return nullptr;
-      auto movie = std::make_unique<TQuickTimeMovie>();
-      if (!movie->Open(dosPath.c_str(), r.offset, r.size, 0)) return nullptr;
-      return movie;
+      if (!r.given && !FileLength(dosPath, r.size)) {
+        why = "the file cannot be read, or is larger than the 2 GB a movie file can be";
+        return nullptr;
+      }
+      auto qt = std::make_unique<TQuickTimeMovie>();
+      opened = qt->Open(dosPath.c_str(), r.offset, r.size, 0);
+      // An empty range or one without tracks opens, but holds nothing to show.
+      if (opened && !qt->HasMovieAtom()) {
+        why = "no movie atom ('moov') in the " + std::to_string(r.size) + " bytes at " + std::to_string(r.offset);
+        return nullptr;
+      }
+      if (opened && !qt->HasTracks()) {
+        why = "the movie atom holds no video or sound track";
+        return nullptr;
+      }
+      movie = std::move(qt);
+      break;
     }
     case Format::AVI: {
-      auto movie = std::make_unique<TAVIMovie>();
-      if (!movie->Open(dosPath.c_str())) return nullptr;
-      return movie;
+      auto avi = std::make_unique<TAVIMovie>();
+      opened = avi->Open(dosPath.c_str());
+      movie = std::move(avi);
+      break;
     }
     case Format::Wave: {
-      auto movie = std::make_unique<TWaveFile>();
-      if (!movie->Open(dosPath.c_str())) return nullptr;
-      return movie;
+      auto wav = std::make_unique<TWaveFile>();
+      opened = wav->Open(dosPath.c_str());
+      movie = std::move(wav);
+      break;
     }
     case Format::Unknown:
       break;
   }
-  return nullptr;
+  if (!movie) return nullptr;
+  if (!opened) {
+    why = movie->GetFailureReason();
+    if (why.empty()) why = "it cannot be opened or read";
+    return nullptr;
+  }
+  return movie;
 }
 
 std::string CompressorOf(const TMovie& movie) {
@@ -238,10 +262,10 @@ int MovieInfo(const std::vector<std::string>& args) {
     return Usage(("cannot tell the movie format of '" + file +
                   "': expected .mov, .qt, .avi or .wav, or --range")
                      .c_str());
-  std::string dos;
-  if (!platform::ArgumentToDosPath(file, dos)) return Refuse(file + ": not a path the program can reach");
-  std::unique_ptr<TMovie> movie = OpenReader(dos, format, range);
-  if (!movie) return Refuse(file + ": the " + NameOf(format)->person + " cannot be opened or read");
+  std::string dos, why;
+  if (!platform::ArgumentToDosPath(file, dos)) return Refuse(NoDosPath(file));
+  std::unique_ptr<TMovie> movie = OpenReader(dos, format, range, why);
+  if (!movie) return Refuse(file + ": the " + NameOf(format)->person + " is refused: " + why);
 
   std::vector<BYTE> buffer(size_t(movie->GetLargestSample()));
   std::vector<Sample> samples;
@@ -254,9 +278,10 @@ int MovieInfo(const std::vector<std::string>& args) {
     PrintJson(*movie, format, samples, complete);
   else
     PrintPlain(*movie, format, file, samples, complete);
+  // A movie cut short is shown as far as it goes; the note says where it stops.
   if (!complete)
-    return Refuse(file + ": sample " + std::to_string(samples.size()) +
-                  " lies outside the file; the movie is cut short or damaged");
+    std::fprintf(stderr, "zinnia: %s: the movie is cut short after %zu samples: %s\n", file.c_str(),
+                 samples.size(), movie->GetFailureReason());
   return 0;
 }
 
@@ -306,15 +331,14 @@ int MovieConvert(const std::vector<std::string>& args) {
   // its video chunks that outside decoders refuse: AVI output is queued unless asked.
   const bool interleave = mode == Mode::Queued || (mode == Mode::Default && outFormat == Format::AVI);
 
-  std::string inDos, outDos;
-  if (!platform::ArgumentToDosPath(in, inDos)) return Refuse(in + ": not a path the program can reach");
-  if (!platform::ArgumentToDosPath(out, outDos))
-    return Refuse(out + ": not a path the program can reach");
+  std::string inDos, outDos, why;
+  if (!platform::ArgumentToDosPath(in, inDos)) return Refuse(NoDosPath(in));
+  if (!platform::ArgumentToDosPath(out, outDos)) return Refuse(NoDosPath(out));
   // The output replaces what stands at its name: it must not be the file being read.
   if (platform::SameFile(inDos, outDos)) return Refuse(out + ": is the input file itself");
 
-  std::unique_ptr<TMovie> reader = OpenReader(inDos, inFormat, Range());
-  if (!reader) return Refuse(in + ": the " + NameOf(inFormat)->person + " cannot be opened or read");
+  std::unique_ptr<TMovie> reader = OpenReader(inDos, inFormat, Range(), why);
+  if (!reader) return Refuse(in + ": the " + NameOf(inFormat)->person + " is refused: " + why);
   std::unique_ptr<TNewMovie> writer = MakeWriter(outFormat);
   short width = 0, height = 0;
   reader->GetFrameSize(&width, &height);
@@ -342,11 +366,10 @@ int MovieConvert(const std::vector<std::string>& args) {
     }
     wrote = true;
   }
-  std::string why;
   if (failed)
     why = out + ": writing failed: " + writer->GetFailureReason();
   else if (reader->HadReadError())
-    why = in + ": a sample lies outside the file; the movie is cut short or damaged";
+    why = in + ": the movie is cut short or damaged: " + reader->GetFailureReason();
   else if (!wrote)
     why = in + (soundOnly ? ": has no sound to write" : ": has no samples to write");
   if (!why.empty()) {

@@ -1,6 +1,7 @@
 #include "zinnia/text_output.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zinnia {
 
@@ -69,6 +70,13 @@ bool ParseNumber(const std::string& text, int64_t lo, int64_t hi, int64_t& out) 
   if (value < lo || value > hi) return false;
   out = value;
   return true;
+}
+
+std::string NoDosPath(const std::string& arg) {
+  for (unsigned char c : arg)
+    if (c < 32 || std::strchr("|<>*?\"", c))
+      return arg + ": holds a character a DOS path cannot (| < > * ? \" or a control character)";
+  return arg + ": not a path the program can reach (it is on no DOS drive)";
 }
 
 }  // namespace zinnia

@@ -18,4 +18,8 @@ std::string Printable(const std::string& s);
 // offset written 0100 means one hundred).
 bool ParseNumber(const std::string& text, int64_t lo, int64_t hi, int64_t& out);
 
+// Why a command-line path has no DOS path, after the path: a character DOS paths cannot
+// hold, or no drive that holds it.
+std::string NoDosPath(const std::string& arg);
+
 }  // namespace zinnia

@@ -279,6 +279,42 @@ TEST_F(EditorWindow, BalloonAreaAndControlsHideAndShow) {
   EXPECT_EQ(g_nReturns, 1);
 }
 
+TEST_F(EditorWindow, TheCardWindowIsCentredOrBottomAligned) {
+  struct Case {
+    int width, height;  // the rack's client area
+    POINT want;         // the card window's place in it
+  };
+  const Case cases[] = {{800, 600, {80, 60}}, {640, 400, {0, -80}}, {600, 480, {-20, 0}}};
+  for (const Case& c : cases) {
+    const HWND rack = CreateWindow("StandInRack", "", WS_POPUP | WS_VISIBLE, 0, 0, c.width, c.height,
+                                   nullptr, nullptr, Instance(), nullptr);
+    CCardEdit editor;
+    ASSERT_TRUE(editor.Create(rack, Instance()));
+    RECT rc;
+    GetWindowRect(editor.m_hwndCard, &rc);
+    POINT pt = {rc.left, rc.top};
+    ScreenToClient(rack, &pt);
+    EXPECT_EQ(pt.x, c.want.x) << c.width << " x " << c.height;
+    EXPECT_EQ(pt.y, c.want.y) << c.width << " x " << c.height;
+    EXPECT_EQ(rc.right - rc.left, 640);
+    EXPECT_EQ(rc.bottom - rc.top, 480);
+    DestroyWindow(rack);
+  }
+}
+
+TEST_F(EditorWindow, CommandsWaitUntilTheCardIsLoaded) {
+  // Return to Mirabel arriving while the card loads would delete the editor under
+  // its own loading loop: it is held back until the card is loaded.
+  const std::string path = GoodCard();
+  g_pEditor = new CCardEdit;
+  ASSERT_TRUE(g_pEditor->Create(rack_, Instance()));
+  PostMessage(rack_, WM_COMMAND, CMD_RETURN, 0);
+  ASSERT_TRUE(g_pEditor->Open(path.c_str(), nullptr));
+  EXPECT_EQ(g_nReturns, 0);
+  Pump();
+  EXPECT_EQ(g_nReturns, 1);
+}
+
 TEST_F(EditorWindow, LeavingRestoresTheMenuBarAndDeletesThePreviewFile) {
   ASSERT_TRUE(Open(GoodCard()));
   const HWND card = g_pEditor->m_hwndCard;

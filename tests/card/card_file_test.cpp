@@ -183,6 +183,11 @@ TEST_F(CardFile, FilesThatAreNoCardGiveTheFormatError) {
     EXPECT_EQ(f.GetWorkingCopy(), nullptr);
     EXPECT_EQ(f.GetRawImage(), nullptr);
   }
+  // A card written the wrong way round is called what it is, not a bad trailer.
+  CCardFile swapped;
+  EXPECT_FALSE(swapped.Load(Put("LE.ZNA", littleEndian).c_str(), 0, FALSE));
+  EXPECT_EQ(swapped.GetFailureReason(),
+            "the header at offset 0 is little-endian (its version reads 1 backwards); cards are stored big-endian");
   CCardFile missing;
   EXPECT_FALSE(missing.Load("C:\\CARDS\\NOSUCH.ZNA", 0, FALSE));
   EXPECT_EQ(missing.GetContainer(), CARD_CONTAINER_NONE);

@@ -93,14 +93,81 @@ status_is 2 "movie info with a bad range" "$zinnia" movie info "$work/fast.mov" 
 status_is 2 "movie convert with one file" "$zinnia" movie convert "$work/in.avi"
 status_is 2 "movie convert with a bad creation time" "$zinnia" movie convert "$work/in.avi" "$work/x.mov" --creation-time soon
 status_is 1 "movie info of a missing file" "$zinnia" movie info "$work/none.avi"
-head -c 3000 "$work/mid.mov" >"$work/cut.mov"
-status_is 1 "movie info of a cut movie" "$zinnia" movie info "$work/cut.mov"
+head -c 3000 "$work/mid.mov" >"$work/cut3000.mov"
+status_is 1 "movie info of a movie cut before its movie atom" "$zinnia" movie info "$work/cut3000.mov"
 cp "$work/in.avi" "$work/in.copy"
 status_is 1 "convert onto its own input" "$zinnia" movie convert "$work/in.avi" "$work/in.avi"
 check_that "the refused conversion left its input alone" cmp -s "$work/in.avi" "$work/in.copy"
 ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=1 -an -c:v cinepak "$work/silent.avi"
 status_is 1 "convert a movie without sound to WAV" "$zinnia" movie convert "$work/silent.avi" "$work/x.wav"
 check_that "no WAV file is left behind" test ! -e "$work/x.wav"
+# Damaged movies are refused with the reason; a movie that is only cut short is shown as
+# far as it goes, says "complete": false, and is not converted.
+python3 - "$work" <<'PY'
+import struct, sys
+work = sys.argv[1]
+open(f"{work}/empty.mov", "wb").close()
+mvhd = struct.pack(">I4s", 108, b"mvhd") + bytes(100)
+open(f"{work}/notrack.mov", "wb").write(struct.pack(">I4s", 8 + len(mvhd), b"moov") + mvhd)
+def wav(channels, data, claimed=None):
+    fmt = struct.pack("<HHIIHH", 1, channels, 11025, 11025 * channels, channels, 8)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", 16) + fmt
+    body += b"data" + struct.pack("<I", len(data) if claimed is None else claimed) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+open(f"{work}/channels.wav", "wb").write(wav(65535, bytes(64)))
+open(f"{work}/half.wav", "wb").write(wav(1, bytes(3000), claimed=6000))
+avi = bytearray(open(f"{work}/in.avi", "rb").read())
+strf = avi.find(b"strf")
+wide = bytearray(avi)
+struct.pack_into("<I", wide, strf + 8 + 4, 0x7FFFFFFF)
+open(f"{work}/wide.avi", "wb").write(wide)
+idx = avi.find(b"idx1") + 8
+past = bytearray(avi)
+struct.pack_into("<I", past, idx + 16 * 5 + 8, 0x7FFF0000)
+open(f"{work}/past.avi", "wb").write(past)
+topdown = bytearray(avi)
+struct.pack_into("<i", topdown, strf + 8 + 8, -120)
+open(f"{work}/topdown.avi", "wb").write(topdown)
+huge = bytearray(avi)
+struct.pack_into("<I", huge, idx + 16 * 3 + 12, 100 << 20)
+open(f"{work}/huge.avi", "wb").write(huge)
+PY
+refused() {  # refused FILE REASON: movie info and convert say REASON, exit 1, write nothing
+  local file=$1 reason=$2
+  "$zinnia" movie info --json "$work/$file" >/dev/null 2>"$work/stderr"
+  local got=$?
+  check_that "movie info refuses $file (status $got): $(cat "$work/stderr")" test $got -eq 1
+  check_that "movie info says why for $file: $(cat "$work/stderr")" grep -qF "$reason" "$work/stderr"
+  "$zinnia" movie convert "$work/$file" "$work/refused.avi" >/dev/null 2>"$work/stderr"
+  got=$?
+  check_that "convert refuses $file (status $got)" test $got -eq 1
+  check_that "convert of $file leaves no file" test ! -e "$work/refused.avi"
+}
+refused empty.mov "no movie atom ('moov') in the 0 bytes at 0"
+refused notrack.mov "the movie atom holds no video or sound track"
+refused channels.wav "chunk 'fmt ' at 12: 65535 sound channels"
+refused wide.avi "a frame of 2147483647 x 120 pixels"
+refused huge.avi "a frame of 104857600 bytes is larger than the 64 MB a frame may have"
+# Frames stored top down: the reader takes them, the writers do not, and say so.
+"$zinnia" movie convert "$work/topdown.avi" "$work/topdown.mov" 2>"$work/stderr"
+check_that "convert of top-down frames is refused (status $?)" test ! -e "$work/topdown.mov"
+check_that "and the reason is named: $(cat "$work/stderr")" grep -qF "the frames are stored top-down (a negative height), which the writers do not take" "$work/stderr"
+for cut in half.wav past.avi; do
+  "$zinnia" movie info --json "$work/$cut" >"$work/cut.json" 2>"$work/stderr"
+  got=$?
+  check_that "movie info shows $cut as far as it goes (status $got): $(cat "$work/stderr")" test $got -eq 0
+  check_that "$cut is not complete" jq -e '.complete == false' "$work/cut.json" >/dev/null
+  check_that "stderr says where $cut stops: $(cat "$work/stderr")" grep -q "cut short" "$work/stderr"
+  "$zinnia" movie convert "$work/$cut" "$work/cut.mov" >/dev/null 2>&1
+  check_that "convert refuses $cut" test $? -eq 1
+  check_that "convert of $cut leaves no file" test ! -e "$work/cut.mov"
+done
+"$zinnia" movie info --json "$work/half.wav" 2>/dev/null >"$work/half.json"
+check_that "the WAV cut in half lists the bytes it has" jq -e '([.samples[].size] | add) == 3000' "$work/half.json" >/dev/null
+"$zinnia" movie info --json "$work/past.avi" 2>/dev/null >"$work/past.json"
+check_that "the AVI lists the samples before the one past the end" jq -e '(.samples | length) == 5' "$work/past.json" >/dev/null
+"$zinnia" movie info "$work/a|b.avi" 2>"$work/stderr"
+check_that "a path with | is named as such: $(cat "$work/stderr")" grep -q "holds a character a DOS path cannot" "$work/stderr"
 # A full disk, made up by the file layer: the conversion fails, says so, and the file that
 # stood at OUT is still there, with nothing beside it.
 size=$(stat -c %s "$work/mid.mov")

@@ -136,6 +136,10 @@ check "a folder as the output" "zinnia extract: cannot create $work/folder.bin: 
 "$zinnia" extract "$work/card.zna" --block "$text" --kind bytes -o "$work/nosuch/x.bin" 2>"$work/err"
 check "a missing folder" "zinnia extract: cannot create $work/nosuch/x.bin: the folder it would go into does not exist" "$(cat "$work/err")"
 
+# Paths DOS cannot name are called that, not "on no DOS drive".
+"$zinnia" extract "$work/card.zna" --block "$text" --kind bytes -o "$work/a|b.bin" 2>"$work/err"
+check "a path with |" "zinnia extract: $work/a|b.bin: holds a character a DOS path cannot (| < > * ? \" or a control character)" "$(cat "$work/err")"
+
 # Usage errors: exit 2.
 "$zinnia" extract "$work/card.zna" --block 12 --kind image -o "$work/a.bmp" 2>/dev/null
 check "block without size" 2 $?

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 
 using namespace readerfix;
 
@@ -112,6 +114,7 @@ TEST(QuickTimeBadInput, OpenRefusesWhatCannotBeAMovie) {
     std::string path = WriteTemp("bad.mov", file);
     TQuickTimeMovie reader;
     EXPECT_FALSE(reader.Open(path.c_str(), 0, size, 0));
+    EXPECT_STRNE(reader.GetFailureReason(), "");
     // What is left is still safe to use.
     std::vector<uint8_t> buffer(size_t(reader.GetLargestSample()));
     WORD kind = 0, key = 0;
@@ -129,7 +132,7 @@ TEST(QuickTimeBadInput, TablesPointingOutsideTheFileGiveShortReads) {
   } cases[] = {
       {"a frame offset past the end", [](QtSource& s) { Video(s).chunkOffsets[1] = 0xFFFFFF00; },
        "V200K S1000 S1000"},
-      {"a frame larger than the file", [](QtSource& s) { Video(s).sizes[2] = 0x7FFFFFF0; },
+      {"a frame larger than the file", [](QtSource& s) { Video(s).sizes[2] = 1 << 20; },
        "V200K S1000 S1000 V201K"},
       {"a sound chunk past the end", [](QtSource& s) { Sound(s).chunkOffsets[0] = 0x7FFFFFF0; },
        "V200K"},
@@ -145,6 +148,8 @@ TEST(QuickTimeBadInput, TablesPointingOutsideTheFileGiveShortReads) {
     EXPECT_LE(size_t(reader.GetLargestSample()), std::max<size_t>(file.size(), 44100));
     EXPECT_EQ(Summary(ReadAll(reader)), c.readable);
     EXPECT_TRUE(reader.HadReadError());
+    EXPECT_NE(std::string(reader.GetFailureReason()).find("lie past the end of the file"), std::string::npos)
+        << reader.GetFailureReason();
     // The same failing read again: still FALSE, the cursor stays.
     std::vector<uint8_t> buffer(size_t(reader.GetLargestSample()));
     WORD kind = 0, key = 0;
@@ -218,7 +223,8 @@ TEST(AviBadInput, BrokenFilesAreRefusedOrReadUpToTheDamage) {
   }
 }
 
-TEST(WaveBadInput, DataSizeLargerThanTheFileCountsUpToItsEnd) {
+// A file cut short: what is there is read, and the reader says the rest is missing.
+TEST(WaveBadInput, DataSizeLargerThanTheFileIsReadToItsEndAndIncomplete) {
   Bytes data = Pattern(3000, 1);
   std::string path = WriteTemp("long.wav", BuildWave(data, 1, 8, 22050, {}, 100000));
   TWaveFile reader;
@@ -229,7 +235,86 @@ TEST(WaveBadInput, DataSizeLargerThanTheFileCountsUpToItsEnd) {
   Bytes got;
   for (const Piece& p : pieces) Append(got, p.data);
   EXPECT_EQ(got, data);
-  EXPECT_FALSE(reader.HadReadError());
+  EXPECT_TRUE(reader.HadReadError());
+  EXPECT_STREQ(reader.GetFailureReason(),
+               "chunk 'data' at 36 holds 97000 bytes more than the file has: the file is cut short");
+}
+
+// Why a reader refuses a movie: the first check that failed, with the atom or chunk and
+// where it is.
+TEST(MovieBadInput, RefusalsNameTheFirstFailedCheck) {
+  struct Case {
+    const char* name;
+    std::function<bool(std::string&)> open;  // false when Open fails; the reason
+    const char* reason;
+  } cases[] = {
+      {"a QuickTime atom size below 8",
+       [](std::string& why) {
+         Bytes f = FileOf(GoodMovie());
+         size_t at = FindAtom(f, "mvhd");
+         PutBe32(f, at, 4);
+         std::string path = WriteTemp("why.mov", f);
+         TQuickTimeMovie r;
+         bool ok = r.Open(path.c_str(), 0, LONG(f.size()), 0);
+         why = r.GetFailureReason();
+         return ok;
+       },
+       "atom 'mvhd' at "},
+      {"QuickTime sound without bytes per sample",
+       [](std::string& why) {
+         QtSource s = GoodMovie();
+         Sound(s).bits = 0;
+         Bytes f = FileOf(s);
+         std::string path = WriteTemp("why.mov", f);
+         TQuickTimeMovie r;
+         bool ok = r.Open(path.c_str(), 0, LONG(f.size()), 0);
+         why = r.GetFailureReason();
+         return ok;
+       },
+       "the sound track's description ('stsd'): 0 bits per sound sample"},
+      {"a QuickTime frame over 64 MB",
+       [](std::string& why) {
+         QtSource s = GoodMovie();
+         Video(s).sizes[2] = 0x7FFFFFF0;
+         Bytes f = FileOf(s);
+         std::string path = WriteTemp("why.mov", f);
+         TQuickTimeMovie r;
+         bool ok = r.Open(path.c_str(), 0, LONG(f.size()), 0);
+         why = r.GetFailureReason();
+         return ok;
+       },
+       "a frame of 2147483632 bytes is larger than the 64 MB a frame may have"},
+      {"a WAV file without a data chunk",
+       [](std::string& why) {
+         Bytes f = BuildWave(Pattern(100, 1));
+         std::memcpy(&f[36], "atad", 4);
+         std::string path = WriteTemp("why.wav", f);
+         TWaveFile r;
+         bool ok = r.Open(path.c_str());
+         why = r.GetFailureReason();
+         return ok;
+       },
+       "no 'data' chunk in the 'WAVE' form"},
+      {"an AVI file of another form",
+       [](std::string& why) {
+         AviFile a;
+         a.samples.push_back({"00dc", Pattern(30, 1), 0x10});
+         Bytes f = BuildAvi(a);
+         std::memcpy(&f[8], "WAVE", 4);
+         std::string path = WriteTemp("why.avi", f);
+         TAVIMovie r;
+         bool ok = r.Open(path.c_str());
+         why = r.GetFailureReason();
+         return ok;
+       },
+       "no RIFF form of type 'AVI ' at 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(c.open(why));
+    EXPECT_EQ(why.substr(0, std::strlen(c.reason)), c.reason) << why;
+  }
 }
 
 TEST(WaveBadInput, FilesWithoutTheirChunksAreRefused) {

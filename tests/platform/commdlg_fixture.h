@@ -32,6 +32,9 @@ class CommdlgTest : public menutest::MenuTest {
     platform::Options o;
     o.drives = {{'C', root_ + "/c", false}, {'D', root_ + "/d", false}};
     o.profilePath = root_ + "/win.ini";
+    // The scripts run headless, on virtual time: timers fire on the script's ticks only,
+    // however slowly the machine runs (under the sanitizers, say).
+    o.headless = true;
     std::string error;
     ASSERT_TRUE(platform::InitializeKernel(o, error)) << error;
     owner_ = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480);

@@ -118,7 +118,7 @@ inline std::string MaskFile(int w, int h, const std::function<bool(int, int)>& o
   return f;
 }
 
-struct CardSpec {
+struct FixtureCard {
   std::string file;   // in the category folder
   std::string title;
   bool thumbnail = true;
@@ -159,7 +159,7 @@ class RackTest : public apptest::AppTest {
 
   // A category folder with its pictures, display name and cards; sign colour
   // kSignBase + nSign.
-  void WriteCategory(const std::string& folder, const std::string& name, const std::vector<CardSpec>& cards,
+  void WriteCategory(const std::string& folder, const std::string& name, const std::vector<FixtureCard>& cards,
                      int nSign) {
     const std::string dir = C("CATEGORY/" + folder + "/");
     apptest::MakeDirs(dir);
@@ -170,7 +170,7 @@ class RackTest : public apptest::AppTest {
                 return BYTE((x >= 136 && y >= 16) || (y >= 106 && x >= 16) ? kShadow : kWhite);
               }));
     WriteFile(dir + "sign.bmp", SolidBmp8(100, 37, BYTE(kSignBase + nSign)));
-    for (const CardSpec& c : cards) WriteCard(dir + c.file, c.title, c.thumbnail);
+    for (const FixtureCard& c : cards) WriteCard(dir + c.file, c.title, c.thumbnail);
   }
 
   void WriteCard(const std::string& path, const std::string& title, bool thumbnail) {
@@ -191,8 +191,8 @@ class RackTest : public apptest::AppTest {
   }
 
   // n cards "CARDkk.ZNA" titled "Card kk".
-  static std::vector<CardSpec> Cards(int n) {
-    std::vector<CardSpec> v;
+  static std::vector<FixtureCard> Cards(int n) {
+    std::vector<FixtureCard> v;
     for (int k = 0; k < n; ++k) {
       char sz[32];
       std::snprintf(sz, sizeof sz, "%02d", k);

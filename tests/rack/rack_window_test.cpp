@@ -4,6 +4,7 @@
 // timer's marquee and shadow, the menus' state, and personalize mode's way back.
 #include "rack_fixture.h"
 
+#include "editor/CardEdit.h"
 #include "rack/RackIds.h"
 
 #include <win16/menus.h>
@@ -70,7 +71,7 @@ TEST_F(RackTest, OnlyTheFirstFiftyCategoriesAndHundredCardsAreKept) {
   for (int i = 0; i < 51; ++i) {
     char sz[8];
     std::snprintf(sz, sizeof sz, "C%02d", i);
-    WriteCategory(sz, sz, i == 0 ? Cards(101) : std::vector<CardSpec>{}, i);
+    WriteCategory(sz, sz, i == 0 ? Cards(101) : std::vector<FixtureCard>{}, i);
   }
   StartRack();
   EXPECT_EQ(rack_->m_nCategories, 50);
@@ -278,6 +279,42 @@ TEST_F(RackTest, PersonalizeModeThatFailsGivesTheRackBackUnchanged) {
   EXPECT_TRUE(IsWindowVisible(rack_->m_hwndPreview));
   EXPECT_TRUE(IsWindowVisible(rack_->m_hwndMoreCards));
   EXPECT_TRUE(IsWindowVisible(rack_->m_hwndExit));
+}
+
+}  // namespace
+}  // namespace racktest
+
+namespace racktest {
+namespace {
+
+// With a card the editor opens (one of the sample folder's), personalize mode hides
+// the rack's controls and Cards menu; leaving a changed card asks first, No stays.
+TEST_F(RackTest, LeavingAChangedCardAsksAndNoKeepsTheEditor) {
+  const char* programDir = std::getenv("MIRABEL_PROGRAM_DIR");
+  const std::string sample = std::string(programDir ? programDir : "") + "/CATEGORY/2FRIENDS/BESTFRND.ZNA";
+  if (!testfiles::Exists(sample)) GTEST_SKIP() << "no sample card at " << sample;
+  WriteArt();
+  WriteCategory("one", "One", {}, 0);
+  WriteFile(C("CATEGORY/one/BEST.ZNA"), testfiles::ReadFile(sample));
+  StartRack();
+  Command(cmd::kNext);
+  ASSERT_EQ(rack_->m_nCard, 0);
+  Command(cmd::kPersonalize);
+  ASSERT_NE(rack_->GetCardEditor(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(rack_->m_hwndExit));
+  EXPECT_NE(MenuText(rack_->m_hMainMenu, 1), "&Cards");  // the editor's menus instead
+  rack_->GetCardEditor()->m_bModified = TRUE;
+  platform::user::QueueMessageAnswer("no");
+  Command(cmd::kReturn);
+  EXPECT_NE(rack_->GetCardEditor(), nullptr);
+  platform::user::QueueMessageAnswer("yes");
+  Command(cmd::kReturn);
+  EXPECT_EQ(rack_->GetCardEditor(), nullptr);
+  EXPECT_EQ(MenuText(rack_->m_hMainMenu, 1), "&Cards");
+  EXPECT_EQ(GetMenuItemCount(rack_->m_hMainMenu), 3);
+  EXPECT_TRUE(IsWindowVisible(rack_->m_hwndExit));
+  EXPECT_EQ(rack_->m_nCategory, 0);
+  EXPECT_EQ(rack_->m_nCard, 0);
 }
 
 }  // namespace

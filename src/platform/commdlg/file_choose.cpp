@@ -96,7 +96,10 @@ Choice TakeAnswers(const Request& r) {
                       : dos::HostToDos(given, full);
     if (ok && !dosForm) ok = Combine(r.folder, full, full);
     if (!ok || HasWildcards(full)) {
-      Ask(r.owner, r, given + "\nThis filename is not valid.", MB_OK);
+      // Shown in the code page: the answer's characters that have no place there as given.
+      std::string shown;
+      if (!dos::DosNameOf(given, shown)) shown = given;
+      Ask(r.owner, r, shown + "\nThis filename is not valid.", MB_OK);
       continue;
     }
     if (!Acceptable(r, r.owner, full)) continue;

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,20 @@ int OpenForAttributes(const std::string& hostPath) {
   struct stat st;
   if (stat(hostPath.c_str(), &st) != 0 || !IsFileOrFolder(st)) return -1;
   return ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
+// The attributes a file system without DOS attributes gives: folder and read-only.
+UINT AttributesFromMode(const struct stat& st) {
+  UINT a = S_ISDIR(st.st_mode) ? ATTR_DIRECTORY : 0;
+  if (!(st.st_mode & S_IWUSR)) a |= ATTR_READONLY;
+  return a;
+}
+
+// Whether a folder lies on a FAT file system, the one kind that keeps DOS attributes.
+bool OnFatFileSystem(const std::string& hostFolder) {
+  constexpr long kMsdosMagic = 0x4d44;
+  struct statfs fs;
+  return statfs(hostFolder.c_str(), &fs) != 0 || long(fs.f_type) == kMsdosMagic;
 }
 
 UINT AttributesOf(const std::string& hostPath) {
@@ -137,6 +152,10 @@ UINT WINAPI DosFindFirst(LPCSTR lpPattern, UINT uAttrib, DOSFINDDATA FAR* lpFind
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.path.c_str()), closedir);
   if (!dir) return DOSERR_PATH_NOT_FOUND;
   bool atRoot = path.parts.empty();
+  // Entries on the folder's own file system are opened for their DOS attributes only
+  // where that file system keeps them.
+  struct stat folderStat;
+  const bool probeAttributes = stat(folder.path.c_str(), &folderStat) != 0 || OnFatFileSystem(folder.path);
   while (dirent* d = readdir(dir.get())) {
     const std::string hostName = d->d_name;
     // The entry's name in the code page; a name without one is left out.
@@ -148,7 +167,8 @@ UINT WINAPI DosFindFirst(LPCSTR lpPattern, UINT uAttrib, DOSFINDDATA FAR* lpFind
     std::string host = folder.path + (folder.path == "/" ? "" : "/") + hostName;
     struct stat st;
     if (stat(host.c_str(), &st) != 0 || !IsFileOrFolder(st)) continue;  // links to nothing, devices
-    UINT attrib = dotEntry ? ATTR_DIRECTORY : AttributesOf(host);
+    const bool probe = probeAttributes || st.st_dev != folderStat.st_dev;
+    UINT attrib = dotEntry ? ATTR_DIRECTORY : probe ? AttributesOf(host) : AttributesFromMode(st);
     // Hidden, system and folder entries are listed only when asked for.
     if (attrib & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY) & ~uAttrib) continue;
     ListedEntry e;

@@ -205,6 +205,19 @@ PathError Resolve(const DosPath& path, HostFile& out) {
   Drive d;
   if (!Drives().Get(path.drive, d)) return PathError::InvalidDrive;
   std::string dir = d.root;
+  // Names spelt as on disk, the common case, resolve with one look at the whole path:
+  // when it exists every component matched exactly, and an exact match always wins.
+  if (!path.parts.empty()) {
+    std::string exact = dir;
+    for (const std::string& part : path.parts) exact = Join(exact, HostNameOf(part));
+    struct stat st;
+    if (stat(exact.c_str(), &st) == 0) {
+      out.path = exact;
+      out.exists = true;
+      out.isFolder = S_ISDIR(st.st_mode);
+      return PathError::None;
+    }
+  }
   if (!IsFolder(dir)) return PathError::PathNotFound;  // an empty removable drive
   if (path.parts.empty()) {
     out.path = dir;

@@ -509,7 +509,7 @@ bool ReplacingFile::Begin(std::string_view dosTarget, unsigned flags, UINT attri
     mode = st.st_mode & 07777;
     keepMode = true;
   }
-  if (flags & kExecutable) mode |= (mode & 0444) >> 2;
+  if (flags & kExecutable) mode = keepMode ? mode | ((mode & 0444) >> 2) : 0777;
   std::string hostFolder = target.path.substr(0, target.path.find_last_of('/'));
   if (hostFolder.empty()) hostFolder = "/";
   dos::DosPath folder = parsed;
@@ -522,7 +522,9 @@ bool ReplacingFile::Begin(std::string_view dosTarget, unsigned flags, UINT attri
     std::snprintf(buf, sizeof buf, "~%04X%03X.$$$", unsigned(getpid()) & 0xFFFF,
                   g_nextNewFile.fetch_add(1) & 0xFFF);
     name = buf;
-    fd = ::open((hostFolder + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Made with what the umask leaves of the mode (an old file's own mode is set below).
+    fd = ::open((hostFolder + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                keepMode ? 0600 : mode);
     if (fd < 0 && errno != EEXIST) return Fail(FromErrno(errno));
   }
   if (fd < 0) return Fail(FileFailure::WriteFailed);
@@ -531,13 +533,8 @@ bool ReplacingFile::Begin(std::string_view dosTarget, unsigned flags, UINT attri
   targetHost_ = target.path;
   folder.parts.push_back(name);
   newDosPath_ = folder.ToString();
-  // The permissions the file ends with: the old file's, or what the umask leaves.
-  if (!keepMode) {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
-  }
-  if (fchmod(fd, mode) != 0) {
+  // The permissions the file ends with: the old file's (with x added for a program).
+  if (keepMode && fchmod(fd, mode) != 0) {
     ::close(fd);
     return Fail(FromErrno(errno));
   }
