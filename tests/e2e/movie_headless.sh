@@ -4,6 +4,8 @@
 # limit and shows the first frame over the card, "P&lay" shows the movie in a window
 # at the area until the end notification removes it, "C&hoose" takes an AVI file
 # that ffmpeg wrote; without a camera the camera's buttons and menu items are off.
+# On a picture item "Ch&ange" shows the preview over the picture and "&Take" puts the
+# camera's frame into it.
 set -u
 build=$3
 demo=$(cd "$build" && pwd)/tests/programs/editor_demo
@@ -114,4 +116,29 @@ for item in 'id=311 text="Video &Size and Quality..."' 'id=312 text="Video &Cont
             'id=310 text="Sound Settings..."' 'id=140 text="&Change\tCtrl-T"'; do
   check "no camera: $item" "$item grayed" "$(grep -oF "$item grayed" "$work/out.txt" | head -1)"
 done
+# A picture item: the whole card's picture (red), the frame taken at its top-left
+# corner at the capture size (320 x 240 for a 640 x 480 area).
+python3 "$(dirname "$0")/lib/editor_card.py" "$work/card.zna"
+cat >"$work/take.txt" <<SCRIPT
+windows
+command 203
+tick 3
+windows
+command 204
+tick 1
+windows
+screenshot $work/taken.png
+SCRIPTX
+SCRIPT
+run test "$work/take.txt"
+check "take: exit" 0 $?
+check "picture item: Change enabled" enabled "$(enabled 'id=203' 1)"
+check "Change: Take shown" visible "$(state 'id=204' 2)"
+check "Change: Choose disabled" disabled "$(enabled 'id=213' 2)"
+check "Change: the preview over the picture" 192,163,832,643 "$(rect 'Capture Window' 2)"
+check "Take: Change again" visible "$(state 'id=203' 3)"
+check "Take: Choose enabled" enabled "$(enabled 'id=213' 3)"
+check "Take: the preview gone" hidden "$(state 'Capture Window' 3)"
+check_that "Take: the frame in the picture" test "$(pixel "$work/taken.png" 250 300)" != ff0000
+check "Take: the picture past the frame" ff0000 "$(pixel "$work/taken.png" 600 500)"
 exit $fail
