@@ -128,7 +128,6 @@ command 204
 tick 1
 windows
 screenshot $work/taken.png
-SCRIPTX
 SCRIPT
 run test "$work/take.txt"
 check "take: exit" 0 $?
