@@ -5,7 +5,8 @@
 # at the area until the end notification removes it, "C&hoose" takes an AVI file
 # that ffmpeg wrote; without a camera the camera's buttons and menu items are off.
 # On a picture item "Ch&ange" shows the preview over the picture and "&Take" puts the
-# camera's frame into it.
+# camera's frame into it. "Sound Settings..." shows the driver's sound format in the
+# "Set Audio Format" dialog and gives it back what the user checked.
 set -u
 build=$3
 demo=$(cd "$build" && pwd)/tests/programs/editor_demo
@@ -140,4 +141,27 @@ check "Take: Choose enabled" enabled "$(enabled 'id=213' 3)"
 check "Take: the preview gone" hidden "$(state 'Capture Window' 3)"
 check_that "Take: the frame in the picture" test "$(pixel "$work/taken.png" 250 300)" != ff0000
 check "Take: the picture past the frame" ff0000 "$(pixel "$work/taken.png" 600 500)"
+# The sound format: 8-bit mono at 11 kHz from the test camera; Stereo and 22 kHz
+# checked and confirmed come back checked. (The radio buttons' dots: black checked.)
+cat >"$work/audio.txt" <<SCRIPT
+command 310
+windows
+screenshot $work/audio1.png
+key Alt+S
+key Alt+2
+key Enter
+command 310
+screenshot $work/audio2.png
+key Escape
+windows
+SCRIPT
+run test "$work/audio.txt"
+check "audio: exit" 0 $?
+check "audio: the dialog" visible "$(state 'text="Set Audio Format"' 1)"
+dots() { printf '%s ' "$(pixel "$1" 277 262)" "$(pixel "$1" 403 262)" "$(pixel "$1" 403 282)" \
+  "$(pixel "$1" 277 334)" "$(pixel "$1" 277 353)"; }
+# 8 bit, Mono, Stereo, 11 kHz, 22 kHz
+check "audio: the driver's format" "000000 000000 ffffff 000000 ffffff " "$(dots "$work/audio1.png")"
+check "audio: the format given back" "000000 ffffff 000000 ffffff 000000 " "$(dots "$work/audio2.png")"
+check "audio: Cancel closes it" "" "$(line 'Set Audio Format' 2)"
 exit $fail
