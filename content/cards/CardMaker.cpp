@@ -275,7 +275,7 @@ bool BuildCard(const CardDef& d, CardKit& kit, Bytes& file, Canvas* composed, st
   w.Add(0, twinkle, "twinkle");
   card.Show(big, 548, 60);
 
-  w.Add(0, PlaySoundAtom{.value = 0, .sound = w.AddBytes(Chime()), .value2 = 0}, "chime");
+  w.Add(0, PlaySoundAtom{.value = 11025, .sound = w.AddBytes(Chime()), .value2 = 0}, "chime");
 
   // Tick 60: the photo, a picture the user replaces whole, under its frame.
   const int px = at.photoX, py = kPhotoY, pw = kPhotoW, ph = kPhotoH, border = kPhotoBorder;

@@ -1,10 +1,11 @@
 // Writes the seed corpus of the fuzz targets from this tree's own builders: cards and
-// card indexes (the test card builder), image blocks, BMP files and mask files (the
+// card indexes (the card writer), image blocks, BMP files and mask files (the
 // picture classes), and movies (the movie writers, in memory). Each seed starts with
 // the byte that picks what its target does with the rest.
 //
-//   fuzz_seed_maker FOLDER   writes FOLDER/card_reader, FOLDER/image_blocks and
-//                            FOLDER/movie_readers
+//   fuzz_seed_maker FOLDER   writes FOLDER/card_reader, FOLDER/card_elements,
+//                            FOLDER/image_blocks, FOLDER/movie_readers and
+//                            FOLDER/avi_file_library
 #include "card/CardTypes.h"
 #include "common/Dib.h"
 #include "common/ScanMask.h"
@@ -12,7 +13,7 @@
 #include "movie/NewQuickTimeMovie.h"
 #include "movie/NewWaveFile.h"
 
-#include "../../tests/card/card_builder.h"
+#include "cardbuild/CardWriter.h"
 
 #include <win16/kernel.h>
 
@@ -53,19 +54,32 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 // The record part of an index: what follows the 1084-byte header.
 Bytes RecordsOf(const Bytes& index) { return Bytes(index.begin() + std::min<size_t>(1084, index.size()), index.end()); }
 
-void Cards(const std::filesystem::path& folder) {
-  using namespace cardtest;
-  CardBuilder card;
-  card.Name("Seed").Atom(0, ATOM_PICTURE, Pattern(30)).Atom(10, ATOM_TEXT, Text("Hello there"), "label");
+std::unique_ptr<CDib> Picture(WORD bits, LONG w, LONG h);
+
+void Cards(const std::filesystem::path& folder, const std::filesystem::path& whole) {
+  using cardbuild::CCardWriter;
+  std::unique_ptr<CDib> background = Picture(8, 64, 48);
+  CCardWriter card;
+  card.Name("Seed");
+  if (background) card.Background(card.AddImage(*background));
+  card.Atom(0, ATOM_PICTURE, Pattern(30)).Atom(10, ATOM_TEXT, Text("Hello there"), "label");
   card.Atom(20, ATOM_PLAY_SOUND, Pattern(12)).Atom(30, ATOM_END_OF_CARD, {}, std::nullopt);
+  Bytes prefix = Pattern(512);
+  prefix[0] = 'M';
+  prefix[1] = 'Z';
+  Bytes stub = Text("!*!* This card plays on a Macintosh.\r\n");
   Save(folder, "card_plain", 1, card.Card());
-  Save(folder, "card_runnable", 1, Container(Prefix(512), card.Card()));
-  Save(folder, "card_mac", 1, Container(Stub(), card.Card()));
+  Save(folder, "card_runnable", 1, cardbuild::Container(prefix, card.Card(uint32_t(prefix.size()))));
+  Save(folder, "card_mac", 1, cardbuild::Container(stub, card.Card(uint32_t(stub.size()))));
   Save(folder, "index_records", 0, RecordsOf(card.Index()));
-  CardBuilder group;
+  CCardWriter group;
   group.Atom(0, ATOM_GROUP, Pattern(8)).Atom(5, ATOM_MOVIE, Pattern(40), "movie").Atom(6, ATOM_FADE, Pattern(4));
   Save(folder, "card_group", 1, group.Card());
   Save(folder, "index_group", 0, RecordsOf(group.Index()));
+  // The element target takes whole card files.
+  Save(whole, "card_plain", kNoPick, card.Card());
+  Save(whole, "card_runnable", kNoPick, cardbuild::Container(prefix, card.Card(uint32_t(prefix.size()))));
+  Save(whole, "card_group", kNoPick, group.Card());
 }
 
 // ---- Pictures ---------------------------------------------------------------------------
@@ -153,7 +167,7 @@ Bytes MovieBytes(TNewMovie& w, bool interleave, bool video, bool sound) {
   return out;
 }
 
-void Movies(const std::filesystem::path& folder) {
+void Movies(const std::filesystem::path& folder, const std::filesystem::path& avi) {
   struct Kind {
     const char* name;
     std::function<std::unique_ptr<TNewMovie>()> make;
@@ -169,7 +183,9 @@ void Movies(const std::filesystem::path& folder) {
   for (const Kind& k : kinds) {
     std::unique_ptr<TNewMovie> w = k.make();
     Bytes bytes = MovieBytes(*w, k.interleave, k.video, k.sound);
-    if (!bytes.empty()) Save(folder, k.name, kNoPick, bytes);
+    if (bytes.empty()) continue;
+    Save(folder, k.name, kNoPick, bytes);
+    if (std::string(k.name).rfind("avi", 0) == 0) Save(avi, k.name, kNoPick, bytes);
   }
 }
 
@@ -183,9 +199,9 @@ int main(int argc, char** argv) {
   std::filesystem::path root = argv[1];
   std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("mirabel-seeds-" + std::to_string(getpid()));
   std::filesystem::create_directories(scratch);
-  Cards(root / "card_reader");
+  Cards(root / "card_reader", root / "card_elements");
   Pictures(root / "image_blocks", scratch);
-  Movies(root / "movie_readers");
+  Movies(root / "movie_readers", root / "avi_file_library");
   std::filesystem::remove_all(scratch);
   return 0;
 }

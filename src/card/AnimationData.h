@@ -27,6 +27,7 @@ class CAnimationData : public CBaseData {
  public:
   ~CAnimationData() override;
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
+  BOOL WriteData(HFILE* phFile) override;
   // Item n edits the n-th frame with an area mask, placed at the first path position
   // that keeps the area inside the card.
   BOOL BeginEdit(WORD nItem) override;

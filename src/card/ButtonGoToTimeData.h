@@ -20,6 +20,7 @@ class CButtonGoToTimeData : public CBaseData {
  public:
   ~CButtonGoToTimeData() override;
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
+  BOOL WriteData(HFILE* phFile) override;
 
   LONG m_lTargetTime = 0;  // ms
   std::unique_ptr<CDib> m_pImage2;

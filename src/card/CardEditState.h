@@ -34,6 +34,29 @@ extern const char kLoadFailureText[];     // the disk error message
 extern const char kLoadFailureCaption[];  // "Error"
 extern const char kLoadAtomFailureFormat[];  // the debugger line of a failing record
 
+// Why the last WriteCard failed.
+enum CardWriteFailure : WORD {
+  CARD_WRITE_OK = 0,
+  CARD_WRITE_NO_PLAYER,      // the player program (or the Macintosh template) cannot be read
+  CARD_WRITE_CANNOT_CREATE,  // the output cannot be made where it was asked for
+  CARD_WRITE_DISK,           // a write came up short (the disk is full) or did not reach the disk
+  CARD_WRITE_ELEMENT,        // the background or an element could not write its blocks
+  CARD_WRITE_NO_CARD,        // no card is loaded, or the format is not one this program writes
+};
+// Words for a CardWriteFailure, for the command-line tool's messages.
+const char* DescribeWriteFailure(CardWriteFailure nFailure);
+
+#define EDITOR_SAVE_WINDOWS 1    // a runnable card
+#define EDITOR_SAVE_MACINTOSH 2  // a Macintosh card
+#define EDITOR_SAVE_PLAIN 3      // a plain card file (the preview)
+
+extern const char kWritingTextFormat[];  // "Writing %s.  Please wait..."
+extern const char kPlayerProgram[];      // "template.exe"
+
+namespace platform {
+class ReplacingFile;
+}
+
 #define EDITOR_HINT_SIZE 256
 #define EDITOR_PATH_SIZE 256
 
@@ -61,6 +84,19 @@ class CCardEditState {
   static BOOL NextItem(CBaseData* pElement, WORD nItem, CBaseData** ppNext, WORD* pnNext);
   static BOOL PreviousItem(CBaseData* pElement, WORD nItem, CBaseData** ppPrev, WORD* pnPrev);
 
+  // Writes the card as it now stands to a new file at pszPath: format 1 a runnable
+  // card (the player "template.exe" of the current directory in front, the trailer
+  // after; the file is marked executable), 3 a plain card file. The file is written
+  // beside the target and takes its name only once whole and on the disk: on any
+  // failure the target is as it was and nothing is left of the new file. The card
+  // file being edited is never touched. FALSE on failure (m_nWriteFailure says why).
+  BOOL WriteCard(LPCSTR pszPath, WORD nFormat);
+  // While a card is written, for an element that appends to the output by its name
+  // (m_pszCurrentFile names the file being written): closes the handle it was given,
+  // and opens the file again for writing. FALSE when that fails.
+  BOOL CloseOutputFile(HFILE* phFile);
+  BOOL ReopenOutputFile(HFILE* phFile);
+
   // Deletes every element of the chain, from the first.
   void DeleteElements();
   // Closes the card file when it is open.
@@ -75,6 +111,28 @@ class CCardEditState {
   virtual void DispatchWaitingMessages() {}
   // The card cannot be edited, for the reason given.
   virtual void ReportLoadFailure(CardLoadResult nResult) {}
+
+  // ---- What personalizing asks the user (the editor's chooser and "Pick Area") ------
+  // Defined with the picture items' editing; by default every question is cancelled
+  // and an error goes to a message box.
+  // The picture file for Choose, into pszPath (cbPath bytes): FALSE when cancelled.
+  virtual BOOL ChoosePictureFile(LPSTR pszPath, UINT cbPath);
+  // Where pPicture goes in an area of nWidth x nHeight: the point of the shown picture
+  // that lands on the area's top-left corner, and whether it is scaled to fit. FALSE
+  // when cancelled.
+  virtual BOOL PickPictureArea(const CDib* pPicture, int nWidth, int nHeight, int* pnX,
+                               int* pnY, BOOL* pbScaled);
+  // A chosen picture is refused, with the program's words and caption.
+  virtual void ShowPictureError(LPCSTR pszText, LPCSTR pszCaption);
+
+  // ---- What writing shows (the progress window; nothing by default) ---------------
+  virtual void OnWriteBegin(LPCSTR pszText, LONG lTotal) {}
+  virtual void OnWriteProgress(LONG lPosition) {}
+  // The write ended (bWritten: the file is in place).
+  virtual void OnWriteEnd(BOOL bWritten) {}
+  // The Macintosh card's own files after the card is written (format 2). FALSE:
+  // nothing of the kind can be written here.
+  virtual BOOL WriteMacintoshFiles(LPCSTR pszPath) { return FALSE; }
 
   // The movie file for a movie item's Choose, into pszPath (cbPath bytes): FALSE when
   // cancelled (always, without a window).
@@ -120,8 +178,15 @@ class CCardEditState {
   DWORD m_lCardStart = 0;
   CardLoadResult m_nLoadResult = CARD_LOAD_NONE;
   WORD m_nEditable = 0;                      // elements on the editable list
+  CardWriteFailure m_nWriteFailure = CARD_WRITE_OK;  // why the last WriteCard failed
 
  private:
+  BOOL WriteCardTo(platform::ReplacingFile& out, HFILE hPlayer, WORD nFormat);
+  BOOL WriteFail(CardWriteFailure nFailure);
+
+  platform::ReplacingFile* m_pOutput = nullptr;  // the file being written, during WriteCard
+  HFILE m_hOutput = HFILE_ERROR;                 // its handle in use (reopened or not)
+
   BOOL BuildElements(CCardFile& card);
   void BuildEditableList();
 };

@@ -1,22 +1,6 @@
 // Composing elements into a picture of the card: back to front, each element drawn
 // through its mask, over the rectangle the elements above it leave uncovered.
 #include "card/BaseData.h"
-#include "card/CameraTake.h"
-#include "card/EditorControls.h"
-
-WORD CBaseData::OnCommand(WORD nCommand) {
-  // Choose belongs to the picture and animation items' personalization.
-  switch (nCommand) {
-    case IDC_CHANGE:
-      ChangeToCamera(this);
-      return 0;
-    case IDC_TAKE:
-      TakeCameraFrame(this);
-      return 0;
-    default:
-      return 1;
-  }
-}
 
 void CBaseData::Compose(RECT rc, CDib* pTarget, LONG lTime) {
   if (IsVisibleAt(lTime)) {

@@ -22,6 +22,12 @@ class CMovieData : public CBaseData {
   CMovieData();
   ~CMovieData() override;
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
+  BOOL WriteData(HFILE* phFile) override;
+  // Appends the temporary movie to the card being written and sets m_lMovieStart
+  // to where its header atom starts; m_lMovieStart 0: no movie was written. It
+  // may close *phFile and hand back a new handle of the same file (reopened by
+  // m_pEditor->m_pszCurrentFile). FALSE when the movie could not be written.
+  BOOL PackMovie(HFILE* phFile);
   CDib* GetImage() override;
   CScanMask* GetMask() override;
   BOOL BeginEdit(WORD nItem) override;

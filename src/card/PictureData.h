@@ -17,6 +17,7 @@ class CPictureData : public CBaseData {
  public:
   ~CPictureData() override;
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
+  BOOL WriteData(HFILE* phFile) override;
   // The Change and Choose buttons and hint 400.
   BOOL BeginEdit(WORD nItem) override;
   BOOL EndEdit(WORD nReason) override;

@@ -18,6 +18,7 @@ class CPictureSequenceData : public CBaseData {
  public:
   ~CPictureSequenceData() override;
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
+  BOOL WriteData(HFILE* phFile) override;
 
   WORD m_nFrames = 0;
   LONG m_lFramesTotal = 0;  // sum of the frame durations, ms

@@ -16,6 +16,7 @@ class CPlaySoundData : public CBaseData {
  public:
   ~CPlaySoundData() override;
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
+  BOOL WriteData(HFILE* phFile) override;
 
   BYTE* m_pSound = nullptr;    // the sound bytes
   DWORD m_lSoundFrom = 0;      // the block's offset in the card file (the registry key)

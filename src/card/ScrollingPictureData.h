@@ -17,6 +17,7 @@ class CScrollingPictureData : public CBaseData {
   ~CScrollingPictureData() override;
   // Fails without a picture.
   BOOL Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) override;
+  BOOL WriteData(HFILE* phFile) override;
 
   POINT m_ptScroll = {0, 0};
   RECT m_rcPicture = {0, 0, 0, 0};  // the picture's size at m_ptOrigin

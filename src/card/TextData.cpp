@@ -7,6 +7,7 @@
 #include "card/EditorStrings.h"
 #include "card/SequenceFrame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -88,7 +89,14 @@ BOOL CTextData::Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) {
   m_color = p.Color(kColor);
   m_lDuration = p.Ms(kDuration);
   ReadPictureAndMask(pEditor, bSwap, p.Block(kImage), p.Block(kMask), &m_pImage, &m_pMask);
-  if (m_pImage) m_size = {LONG(m_pImage->Width()), LONG(m_pImage->Height())};
+  if (m_pImage) {
+    m_size = {LONG(m_pImage->Width()), LONG(m_pImage->Height())};
+  } else if (m_pMask) {
+    // The picture made from the mask covers the whole mask, which may have been
+    // rendered over a larger picture than the box.
+    m_size.cx = std::max<LONG>(m_size.cx, m_pMask->rect.right - m_pMask->rect.left);
+    m_size.cy = std::max<LONG>(m_size.cy, m_pMask->rect.bottom - m_pMask->rect.top);
+  }
   RectFromSize();
   if (m_pMask) m_pMask->rect = m_rect;
   if (!m_pImage) {
@@ -105,11 +113,3 @@ BOOL CTextData::Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) {
   return TRUE;
 }
 
-// The edit control over the card comes with typing the message; until then the item
-// shows its hint.
-BOOL CTextData::BeginEdit(WORD) {
-  LoadEditHint(m_pEditor, IDS_HINT_TEXT);
-  return TRUE;
-}
-
-BOOL CTextData::EndEdit(WORD) { return TRUE; }

@@ -63,7 +63,7 @@ struct GoToTimeAtom {
 // Type 4.
 struct PlaySoundAtom {
   static constexpr WORD kType = ATOM_PLAY_SOUND;
-  uint16_t value = 0;    // 8: kept, given its meaning by the player
+  uint16_t value = 0;    // 8: kept; the player takes it as the rate in hertz (0: 11025)
   CardBlock sound;       // 10: plain byte block
   uint32_t value2 = 0;   // 18: kept
 };

@@ -1,6 +1,7 @@
 // Bit-depth conversions and palette mapping. Each makes a new DIB at the source's rect
 // and walks the rows and pixels in memory order.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/Dib.h"
@@ -70,10 +71,23 @@ std::unique_ptr<CDib> CDib::Reduce24To8(HPALETTE hPalette) const {
   auto out = MakeLike(*this, 8, hPalette);
   if (!out) return nullptr;
   const LONG width = pHeader->biWidth;
+  // Photographs repeat colours often: each colour is looked up once and remembered in
+  // a table of recent colours (key: the colour plus one, 0 = empty slot).
+  constexpr size_t kSlots = size_t(1) << 16;
+  std::unique_ptr<uint32_t[]> keys(new uint32_t[kSlots]());
+  std::unique_ptr<BYTE[]> values(new BYTE[kSlots]);
   for (LONG y = 0; y < pHeader->biHeight; ++y) {
     const BYTE* s = Row(y);
     BYTE* d = out->Row(y);
-    for (LONG x = 0; x < width; ++x, s += 3) d[x] = NearestIndex(hPalette, s[2], s[1], s[0]);
+    for (LONG x = 0; x < width; ++x, s += 3) {
+      const uint32_t rgb = uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
+      const size_t slot = ((rgb * 2654435761u) >> 16) & (kSlots - 1);
+      if (keys[slot] != rgb + 1) {
+        keys[slot] = rgb + 1;
+        values[slot] = NearestIndex(hPalette, s[2], s[1], s[0]);
+      }
+      d[x] = values[slot];
+    }
   }
   return out;
 }

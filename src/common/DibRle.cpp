@@ -2,6 +2,7 @@
 #include "common/DibRle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/Dib.h"
@@ -55,6 +56,28 @@ class RunWriter {
     m_group = kNoGroup;
   }
 
+  // The m bytes at p, which hold runs of one and two bytes only, each as EmitRun would
+  // add them: into the open literal group while they fit, a pair never split between
+  // two groups.
+  void EmitLiterals(const BYTE* p, size_t m) {
+    while (m > 0) {
+      if (m_group == kNoGroup) {
+        m_group = m_pos;
+        Pair(0, 0);
+      }
+      const size_t avail = kMaxGroup - m_out[m_group + 1];
+      size_t take = std::min(m, avail);
+      // A pair that would straddle the group's end goes into the next group whole.
+      if (take < m && take > 0 && p[take - 1] == p[take]) --take;
+      std::memcpy(m_out + m_pos, p, take);
+      m_pos += take;
+      m_out[m_group + 1] = BYTE(m_out[m_group + 1] + take);
+      p += take;
+      m -= take;
+      if (m > 0) CloseGroup();
+    }
+  }
+
   void EmitRun(unsigned r, BYTE v) {
     if (r >= 3) {
       CloseGroup();
@@ -76,32 +99,75 @@ class RunWriter {
   size_t m_group = kNoGroup;  // where the open literal group starts
 };
 
+// The end of the run of v that starts at i: the first index from i on whose byte is
+// not v, or n. Eight bytes are compared at a time.
+size_t RunEnd(const BYTE* row, size_t i, size_t n, BYTE v) {
+  const uint64_t pattern = 0x0101010101010101ull * v;
+  while (i + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, row + i, 8);
+    const uint64_t diff = word ^ pattern;
+    if (diff) return i + size_t(__builtin_ctzll(diff) >> 3);  // little-endian: first byte lowest
+    i += 8;
+  }
+  while (i < n && row[i] == v) ++i;
+  return i;
+}
+
+// The word-at-a-time scans find the first byte of a word in its lowest bits.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the scans read words little-endian");
+
+// Bit 7 of each byte of the result is set where that byte of x is zero, exactly (no
+// carry runs from one byte into the next).
+inline uint64_t ZeroBytes(uint64_t x) {
+  constexpr uint64_t k7F = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((x & k7F) + k7F) | x | k7F);
+}
+
+// The first index j from i on where three equal bytes start (j + 2 < n), or n when
+// there is none. Eight places are looked at a time.
+size_t NextTriple(const BYTE* row, size_t i, size_t n) {
+  size_t j = i;
+  while (j + 10 <= n) {
+    uint64_t w0, w1, w2;
+    std::memcpy(&w0, row + j, 8);
+    std::memcpy(&w1, row + j + 1, 8);
+    std::memcpy(&w2, row + j + 2, 8);
+    const uint64_t found = ZeroBytes(w0 ^ w1) & ZeroBytes(w1 ^ w2);
+    if (found) return j + size_t(__builtin_ctzll(found) >> 3);  // little-endian
+    j += 8;
+  }
+  while (j + 2 < n && !(row[j] == row[j + 1] && row[j + 1] == row[j + 2])) ++j;
+  return j + 2 < n ? j : n;
+}
+
 }  // namespace
 
 size_t Encode(const BYTE* rows, size_t n, size_t srcStride, size_t height, BYTE* out) {
   RunWriter w(out);
   for (size_t y = 0; y < height; ++y) {
     const BYTE* row = rows + y * srcStride;
-    if (n > 0) {
-      BYTE v = row[0];
-      unsigned r = 1;
-      for (size_t i = 1; i < n; ++i) {
-        const BYTE b = row[i];
-        if (b == v) {
-          if (++r == kMaxRun) {
-            w.CloseGroup();
-            w.Pair(255, v);
-            r = 1;
-          }
-        } else {
-          w.EmitRun(r, v);
-          r = 1;
-          v = b;
-        }
+    size_t i = 0;
+    while (i < n) {
+      const BYTE v = row[i];
+      if (!(i + 2 < n && row[i + 1] == v && row[i + 2] == v)) {
+        // Up to the next run of three or more, only runs of one and two bytes.
+        const size_t j = NextTriple(row, i + 1, n);
+        w.EmitLiterals(row + i, j - i);
+        i = j;
+        continue;
       }
-      w.EmitRun(r, v);
-      w.CloseGroup();
+      const size_t end = RunEnd(row, i + 3, n, v);
+      size_t r = end - i;
+      // A run of 256 or more goes out as runs of 255 until less than 256 is left.
+      while (r >= kMaxRun) {
+        w.EmitRun(kMaxRun - 1, v);
+        r -= kMaxRun - 1;
+      }
+      w.EmitRun(unsigned(r), v);
+      i = end;
     }
+    w.CloseGroup();
     w.Pair(0, 0);  // end of row
   }
   w.Pair(0, 1);  // end of picture

@@ -265,9 +265,10 @@ BOOL CScanMask::WriteToCard(HFILE hFile, DWORD* plOffset, DWORD* plSize) const {
   if (registry && lFromLoc != 0) {
     node = registry->Find(lFromLoc, RegistryKind::Mask);
     if (node && node->lToLoc != 0) {
-      // Written earlier in this save by the mask this one shares.
+      // Written earlier in this save by a mask sharing these rows. That may be a copy
+      // written before its owner: an element need not write its blocks in the order
+      // it read them (a movie's own mask comes after its first frame's).
       const auto* pTemp = static_cast<const CScanMask*>(node->pObject);
-      DIB_ASSERT(bIsCopy);
       DIB_ASSERT(pScanSequences == pTemp->pScanSequences);
       *plOffset = node->lToLoc;
       *plSize = node->lToSize;

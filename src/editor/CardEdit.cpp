@@ -343,9 +343,17 @@ WORD CCardEdit::OnCommand(WORD nCommand, LPARAM lParam) {
     case IDC_CHOOSE:
       if (bPicture) m_pCurrent->OnCommand(nCommand);
       break;
-    // Saving and the preview (100, 209, 210, 211, 300), the movie commands (205 to
-    // 208, 212, 141) and the camera's (310 to 312, 783, 785) come with the code that
-    // does them.
+    case CMD_SAVE_AS:
+    case IDC_SAVE_MAC:
+    case IDC_SAVE_WIN:
+      SaveCard(nCommand);
+      break;
+    case IDC_PREVIEW:
+    case CMD_PREVIEW:
+      PreviewCard();
+      break;
+    // The movie commands (205 to 208, 212, 141) and the camera's (310 to 312, 783,
+    // 785) come with the code that does them.
     default:
       if (nCommand >= CMD_GOTO_ELEMENT && m_pCurrent) {
         WORD n = WORD(nCommand - CMD_GOTO_ELEMENT);

@@ -47,6 +47,12 @@ class CCardEdit : public CCardEditState {
   // The rack was activated: the current palette goes into the card window.
   void OnActivate();
 
+  // The save commands (IDC_SAVE_WIN, IDC_SAVE_MAC, CMD_SAVE_AS): the chooser, the
+  // format it leaves selected, the overwrite question, then WriteCard.
+  void SaveCard(WORD nCommand);
+  // Writes the preview file and starts the player on it.
+  void PreviewCard();
+
   // The card window's procedure.
   LRESULT CardWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -59,12 +65,21 @@ class CCardEdit : public CCardEditState {
   const CDib* m_pBalloon = nullptr;  // lent by the rack
   DLGPROC m_lpfnDialogProc = nullptr;  // the floating dialog's procedure
 
+  // ---- What personalizing asks the user (src/personalize/EditorQuestions.cpp) ----
+  BOOL ChoosePictureFile(LPSTR pszPath, UINT cbPath) override;
+  BOOL PickPictureArea(const CDib* pPicture, int nWidth, int nHeight, int* pnX, int* pnY,
+                       BOOL* pbScaled) override;
+
   // ---- Loading on screen ---------------------------------------------------------
   void OnLoadBegin(LPCSTR pszText, LONG lTotal) override;
   void OnLoadProgress(LONG lPosition) override;
   void OnLoadEnd() override;
   void DispatchWaitingMessages() override;
   void ReportLoadFailure(CardLoadResult nResult) override;
+  // ---- Writing on screen ---------------------------------------------------------
+  void OnWriteBegin(LPCSTR pszText, LONG lTotal) override;
+  void OnWriteProgress(LONG lPosition) override;
+  void OnWriteEnd(BOOL bWritten) override;
 
   // ---- The camera and the movie items (CardEditMovie.cpp) -------------------------
   // Makes the camera on the card window, or none when no driver is usable.
@@ -91,9 +106,16 @@ class CCardEdit : public CCardEditState {
   char m_szPreviewPath[16] = {};
   BOOL m_bMenusInserted = FALSE;
   std::string m_loadingText;
+  std::string m_writingText;
   std::unique_ptr<CProgressWnd> m_pProgress;
   std::vector<MSG> m_deferredCommands;
 };
+
+extern const char kSaveFilter[];        // "Windows EXE" *.exe, "Mac executable" *.MAC
+extern const char kNotWrittenText[];    // the message of a failed save or preview
+extern const char kMacDriveText[];      // a Macintosh card on a fixed drive
+extern const char kOverwriteFormat[];   // the overwrite question, with the path
+extern const char kPreviewCommand[];    // "template /e "
 
 // CardEditClass: the editor's card window; it finds its editor in its window bytes.
 LRESULT CALLBACK CardEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

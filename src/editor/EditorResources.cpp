@@ -3,6 +3,7 @@
 #include "card/EditorCommands.h"
 #include "card/EditorControls.h"
 #include "card/EditorStrings.h"
+#include "personalize/PickArea.h"
 
 #include <win16/resources.h>
 
@@ -96,4 +97,5 @@ void RegisterEditorResources() {
   resources::RegisterMenu("EDIT_CARDS_MENU", CardsMenu());
   resources::RegisterMenu("CONTROL_MENU", ControlMenu());
   resources::RegisterStrings(kHints);
+  RegisterPickAreaResources();
 }

@@ -12,9 +12,10 @@ const char kUsage[] =
     "usage: zinnia info [--json] CARD\n"
     "       zinnia render CARD [--item K] -o OUT.png\n"
     "       zinnia extract CARD --block OFFSET:SIZE --kind image|mask|bytes -o OUT\n"
-    "       zinnia personalize CARD [--picture K=FILE.bmp[@X,Y][,fit]] [--text K=TEXT]\n"
-    "                          [--movie K=FILE.avi]\n"
+    "       zinnia personalize CARD [--picture K=FILE[@X,Y][,fit]] [--text K=TEXT]\n"
+    "                          [--movie K=FILE.avi] [--render K=OUT.png]\n"
     "                          (--save-win OUT.exe | --save-mac PATH.MAC | --save-card OUT.zna)\n"
+    "       zinnia export CARD -o OUT.mp4|OUT.webm|OUT.gif [--seconds N]\n"
     "       zinnia movie info [--json] FILE [--range OFFSET:SIZE]\n"
     "       zinnia movie convert IN OUT [--interleave | --direct] [--creation-time SECONDS]\n";
 

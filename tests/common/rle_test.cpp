@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "common/DibRle.h"
 #include "imaging_fixtures.h"
 
 namespace {
@@ -86,6 +87,87 @@ INSTANTIATE_TEST_SUITE_P(Rle8, EncodeTest, ::testing::ValuesIn(EncodeCases()),
                            for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
                          });
+
+// The encoder's rule, one byte at a time: runs of three or more are (count, value)
+// pairs of at most 255; shorter runs join a literal group of at most 254 bytes (never
+// splitting a pair), and groups of one or two bytes are written as runs.
+Bytes ReferenceRow(const Bytes& row) {
+  Bytes out;
+  long group = -1;
+  auto close = [&] {
+    if (group < 0) return;
+    const BYTE length = out[group + 1];
+    if (length == 1) {
+      const BYTE x = out[group + 2];
+      out.resize(group);
+      out.insert(out.end(), {1, x});
+    } else if (length == 2) {
+      const BYTE x = out[group + 2], y = out[group + 3];
+      out.resize(group);
+      if (x == y) out.insert(out.end(), {2, x});
+      else out.insert(out.end(), {1, x, 1, y});
+    } else if (length & 1) {
+      out.push_back(0);
+    }
+    group = -1;
+  };
+  auto emit = [&](unsigned r, BYTE v) {
+    if (r >= 3) {
+      close();
+      out.insert(out.end(), {BYTE(r), v});
+      return;
+    }
+    if (group >= 0 && out[group + 1] + r > 254) close();
+    if (group < 0) {
+      group = long(out.size());
+      out.insert(out.end(), {0, 0});
+    }
+    out[group + 1] = BYTE(out[group + 1] + r);
+    for (unsigned k = 0; k < r; ++k) out.push_back(v);
+  };
+  for (size_t i = 0; i < row.size();) {
+    size_t j = i;
+    while (j < row.size() && row[j] == row[i]) ++j;
+    size_t r = j - i;
+    for (; r >= 256; r -= 255) emit(255, row[i]);
+    emit(unsigned(r), row[i]);
+    i = j;
+  }
+  close();
+  out.insert(out.end(), {0, 0});
+  return out;
+}
+
+// Rows of every mix of runs (long runs past 255, pairs at a group's end, literal
+// stretches past 254 bytes) give the bytes of the rule above.
+TEST(Rle8, EncoderFollowsTheRuleOnEveryMixOfRuns) {
+  std::mt19937 rng(7);
+  for (int width : {1, 2, 3, 7, 255, 256, 257, 511, 640, 1283}) {
+    for (int kind = 0; kind < 4; ++kind) {
+      Bytes row;
+      while (int(row.size()) < width) {
+        const unsigned pick = rng() % 10;
+        const int len = kind == 0 ? 1 + int(rng() % 3)                        // literals and pairs
+                        : kind == 1 ? (pick < 7 ? 1 + int(rng() % 2) : 250 + int(rng() % 20))
+                        : kind == 2 ? 1 + int(rng() % 600)
+                                    : (pick < 5 ? 1 : 2);
+        const BYTE v = BYTE(rng() % (kind == 3 ? 2 : 5));
+        for (int k = 0; k < len && int(row.size()) < width; ++k) row.push_back(v);
+      }
+      Bytes want;
+      for (int y = 0; y < 2; ++y) {
+        const Bytes r = ReferenceRow(row);
+        want.insert(want.end(), r.begin(), r.end());
+      }
+      want.insert(want.end(), {0, 1});
+      Bytes rows = row;
+      rows.insert(rows.end(), row.begin(), row.end());
+      Bytes out(dibrle::WorstCase(size_t(width), 2));
+      const size_t n = dibrle::Encode(rows.data(), size_t(width), size_t(width), 2, out.data());
+      ASSERT_EQ(Bytes(out.begin(), out.begin() + long(n)), want) << "width " << width << " kind " << kind;
+    }
+  }
+}
 
 TEST(Rle1, MaskRowsAreEncodedAsPackedBytesWithCodeThree) {
   // Width 10: two bytes per row, the second holding two pixels and six pad bits.

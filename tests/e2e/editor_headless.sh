@@ -90,7 +90,11 @@ check "text item: Edit enabled" 'popup text="&Edit" enabled' "$(printf '%s\n' "$
 for id in 211 210 214 209 200; do check "end of card: $id" visible "$(state "id=$id" 4)"; done
 for id in 201 202 203 213; do check "end of card: $id" hidden "$(state "id=$id" 4)"; done
 check "end of card shows the text's time" 0000ff "$(pixel "$work/end.png" 402 273)"
-check "the text's bar in the palette's white" ffffff "$(pixel "$work/end.png" 292 573)"
+# Leaving the text item renders its message again in its font: white letters in the
+# box (screen 242..342, 563..583) where the stored mask had a bar from edge to edge.
+check "the text re-rendered: the bar's left end gone" ff0000 "$(pixel "$work/end.png" 243 573)"
+check_that "the text re-rendered: white letters in the box" test "$(convert "$work/end.png" -crop 100x20+242+563 +repage \
+  -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:)" -gt 10
 
 # Hide Tobbo: 228 pixels narrower, every button 228 further left.
 check "dialog without the balloon" "671,590,796,768" "$(rect '"Edit Item"' 5)"

@@ -78,6 +78,12 @@ for k in 0 1 3; do
   # The card window's part above the dialog, against the composition of zinnia render.
   convert "$work/item$k.png" -crop 470x420+192+163 +repage "$work/shown$k.png"
   convert "$work/render$k.png" -crop 470x420+0+0 +repage "$work/want$k.png"
+  if [ "$k" = 3 ]; then
+    # On the text item the editor shows its edit control over the text box.
+    for f in shown want; do
+      convert "$work/$f$k.png" -fill black -draw "rectangle 33,168 328,287" "$work/$f$k.png"
+    done
+  fi
   check "item $k shows what zinnia render composes" 0 \
     "$(compare -metric AE "$work/shown$k.png" "$work/want$k.png" null: 2>&1)"
 done

@@ -5,7 +5,8 @@
 # at the area until the end notification removes it, "C&hoose" takes an AVI file
 # that ffmpeg wrote; without a camera the camera's buttons and menu items are off.
 # On a picture item "Ch&ange" shows the preview over the picture and "&Take" puts the
-# camera's frame into it. "Sound Settings..." shows the driver's sound format in the
+# camera's frame into it. "Save &Win" after a recording writes the movie into the card
+# as QuickTime with the recorded frames, and the saved card opens again. "Sound Settings..." shows the driver's sound format in the
 # "Set Audio Format" dialog and gives it back what the user checked.
 set -u
 build=$3
@@ -75,6 +76,39 @@ check_that "Play: the movie in its window" test "$(pixel "$work/playing.png" 420
 # Compressed: the card's green comes back nearly as it was.
 px=$(pixel "$work/playing.png" 540 300)
 check_that "Play: the card outside the mask ($px)" test "${px:0:2}${px:4:2}" = 0000 -a "${px:2:1}" = b -o "${px:0:2}${px:4:2}" = 0000 -a "${px:2:1}" = c
+
+# Save &Win after a recording of 3 s at 6 frames a second.
+cp "$(dirname "$demo")/../../program/template.exe" "$work/" 2>/dev/null || cp "$1/template.exe" "$work/"
+saved=$(printf 'Z:%s' "$work/saved.exe" | tr / '\\')
+cat >"$work/save.txt" <<SCRIPT
+command 1201
+command 207
+tick 3
+command 205
+tick 35
+command 0
+tick 1
+answer save $saved
+command 210
+tick 5
+SCRIPT
+run test "$work/save.txt"
+check "save: exit" 0 $?
+range=$("$1/zinnia" info --json "$work/saved.exe" | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+for e in d["elements"]:
+    for b in e["blocks"]:
+        if b["role"] == "movie":
+            print("%d:%d" % (b["offset"], b["size"]))')
+check_that "save: the movie is in the card ($range)" test -n "$range" -a "$range" != "0:0"
+frames=$("$1/zinnia" movie info --json --range "$range" "$work/saved.exe" | python3 -c '
+import json, sys
+print(json.load(sys.stdin)["frame_count"])')
+check "save: the recorded frames" 18 "$frames"
+check "save: the saved card opens again" True "$("$1/zinnia" info --json "$work/saved.exe" | python3 -c '
+import json, sys
+print(json.load(sys.stdin)["load"]["ok"])')"
 
 # Choose: an AVI file from ffmpeg (blue frames) into the temporary movie.
 if command -v ffmpeg >/dev/null 2>&1; then

@@ -147,6 +147,22 @@ TEST_F(CommdlgDialog, FoldersTypesAndDrivesChangeWhatIsListed) {
   EXPECT_EQ(o.nFilterIndex, 1u);
 }
 
+TEST_F(CommdlgDialog, TheMacCardTypeListsTheStubsOfAFloppy) {
+  // What a Macintosh save leaves at the root of a disk: the stub is the one to pick.
+  kerneltest::WriteFile(root_ + "/d/HELLO.MAC", "!*!*");
+  kerneltest::WriteFile(root_ + "/d/!DOUBLE-.CLI", "data");
+  kerneltest::WriteFile(root_ + "/d/FINDER.DAT", "");
+  kerneltest::MakeDir(root_ + "/d/RESOURCE.FRK");
+  OPENFILENAME o = Record("Runable EXE Card\0*.exe\0Mac Card\0*.mac\0", 2, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  o.lpstrInitialDir = "D:\\";
+  Seen seen;
+  Run(o, {"command 1", "tick 1", "key Escape"}, [&](HWND dlg, int) { seen = Look(dlg); });
+  EXPECT_EQ(seen.types, (std::vector<std::string>{"Runable EXE Card", "Mac Card"}));
+  EXPECT_EQ(seen.name, "*.mac");
+  EXPECT_EQ(seen.files, (std::vector<std::string>{"hello.mac", "old.mac"}));
+  EXPECT_EQ(seen.folders, (std::vector<std::string>{"[resource.frk]"}));
+}
+
 TEST_F(CommdlgDialog, ADoubleClickedFileIsChosen) {
   OPENFILENAME o = Record(kPictures, 1, OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
   o.lpstrInitialDir = "C:\\PICS";

@@ -534,7 +534,10 @@ bool ReplacingFile::Begin(std::string_view dosTarget, unsigned flags, UINT attri
   folder.parts.push_back(name);
   newDosPath_ = folder.ToString();
   // The permissions the file ends with: the old file's (with x added for a program).
-  if (keepMode && fchmod(fd, mode) != 0) {
+  // A FAT disk gives every file the modes of its mount and may refuse others; its
+  // files keep what the mount gives them.
+  uint32_t fat = 0;
+  if (keepMode && fchmod(fd, mode) != 0 && !kernel::GetFatAttributes(fd, fat)) {
     ::close(fd);
     return Fail(FromErrno(errno));
   }

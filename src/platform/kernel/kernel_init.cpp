@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "dos_path.h"
 #include "drive_map.h"
+#include "removable_mounts.h"
 #include "kernel_state.h"
 #include "process_children.h"
 
@@ -142,7 +143,10 @@ UINT WINAPI GetDriveType(int nDrive) {
   if (nDrive < 0 || nDrive >= 26) return 0;
   platform::dos::Drive d;
   if (!platform::dos::Drives().Get(char('A' + nDrive), d)) return 0;
-  return d.removable ? DRIVE_REMOVABLE : DRIVE_FIXED;
+  // Marked removable by its mapping, or a folder on a disk the kernel calls removable
+  // (a floppy, a memory card, most USB sticks).
+  if (d.removable || platform::kernel::OnRemovableDisk(d.realRoot)) return DRIVE_REMOVABLE;
+  return DRIVE_FIXED;
 }
 
 int WINAPI GetModuleFileName(HINSTANCE, LPSTR lpszFileName, int cbFileName) {
