@@ -132,6 +132,16 @@ SCRIPT
   check "Choose: Choose hidden" hidden "$(state 'id=212' 1)"
   check "Choose: the chosen movie's first frame" 0000ff "$(pixel "$work/chosen.png" 400 300)"
   check "Choose: the card outside the mask" 00c000 "$(pixel "$work/chosen.png" 540 300)"
+  # zinnia personalize --movie does what Choose does; a file that is no movie is refused.
+  python3 "$(dirname "$0")/lib/movie_card.py" "$work/card.zna"
+  "$1/zinnia" personalize "$work/card.zna" --movie 1="$work/blue.avi" --render 1="$work/zinnia.png"
+  check "zinnia --movie: exit" 0 $?
+  check "zinnia --movie: the first frame" 0000ff "$(pixel "$work/zinnia.png" 210 110)"
+  check "zinnia --movie: the card outside the mask" 00c000 "$(pixel "$work/zinnia.png" 350 110)"
+  status_is 1 "zinnia --movie: no movie" "$1/zinnia" personalize "$work/card.zna" \
+    --movie 1="$work/card.zna" --render 1="$work/refused.png"
+  status_is 1 "zinnia --movie: no movie item" "$1/zinnia" personalize "$work/card.zna" \
+    --movie 0="$work/blue.avi" --render 1="$work/refused.png"
 fi
 
 # Without a camera: Change is shown but disabled, the settings items grayed.
