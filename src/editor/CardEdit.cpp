@@ -55,6 +55,9 @@ CCardEdit::~CCardEdit() {
   if (m_hwndDialog) DestroyWindow(m_hwndDialog);
   m_hwndDialog = nullptr;
   if (m_hwndCard) DestroyWindow(m_hwndCard);  // runs the card window's teardown
+  // A card window that outlives this (its parent is being destroyed and it goes with
+  // it later) must no longer find the editor.
+  if (m_hwndCard && IsWindow(m_hwndCard)) SetWindowLong(m_hwndCard, 0, 0);
   m_hwndCard = nullptr;
   if (m_hwndBackdrop) DestroyWindow(m_hwndBackdrop);
   m_hwndBackdrop = nullptr;

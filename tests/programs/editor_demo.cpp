@@ -40,6 +40,10 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_ACTIVATE:
       if (g_pEditor && wParam != WA_INACTIVE) g_pEditor->OnActivate();
       return DefWindowProc(hwnd, msg, wParam, lParam);  // the focus comes with it
+    case WM_CLOSE:
+      // The editor goes before its windows do: they hold it in their window bytes.
+      g_pEditor.reset();
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_DESTROY:
       g_pEditor.reset();
       PostQuitMessage(0);
