@@ -1,6 +1,7 @@
 #include "card/AnimationData.h"
 
 #include "card/AtomPayload.h"
+#include "card/CameraTake.h"
 #include "card/CardEditState.h"
 #include "card/PictureData.h"
 #include "card/SequenceFrame.h"
@@ -155,4 +156,7 @@ BOOL CAnimationData::BeginEdit(WORD nItem) {
 }
 
 // The camera's preview, the only thing to stop here, comes with the camera.
-BOOL CAnimationData::EndEdit(WORD) { return TRUE; }
+BOOL CAnimationData::EndEdit(WORD) {
+  StopCameraPreview(this);
+  return TRUE;
+}

@@ -134,6 +134,15 @@ class CCardEditState {
   // The write ended (bWritten: the file is in place).
   virtual void OnWriteEnd(BOOL bWritten) {}
 
+  // The movie file for a movie item's Choose, into pszPath (cbPath bytes): FALSE when
+  // cancelled (always, without a window).
+  virtual BOOL ChooseMovieFile(LPSTR pszPath, UINT cbPath) { return FALSE; }
+
+  // ---- What converting a movie shows (the progress window; nothing by default) -------
+  virtual void OnConvertBegin(LPCSTR pszText, LONG lTotal) {}
+  virtual void OnConvertProgress(LONG lPosition) {}
+  virtual void OnConvertEnd() {}
+
   // ---- Fields --------------------------------------------------------------------------
   WORD m_nAtoms = 0;                    // records read from the card
   HWND m_hwndCard = nullptr;            // the card window

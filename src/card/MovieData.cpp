@@ -44,6 +44,9 @@ std::unique_ptr<char[]> NewTempMovieName() {
 CMovieData::CMovieData() = default;
 
 CMovieData::~CMovieData() {
+  ClosePlayback();
+  if (m_hwndMovie) DestroyWindow(m_hwndMovie);
+  m_hwndMovie = nullptr;
   if (m_pszTempMovie && !m_bIsCopy) {
     if (CRegistry* registry = GetImageRegistry()) registry->Forget(m_pszTempMovie.get());
     OFSTRUCT of;
@@ -99,7 +102,11 @@ BOOL CMovieData::Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) {
 
   const BLOCKREF movie = p.Block(kMovie);
   m_lMovieFromLoc = movie.offset;
-  if (movie.size == 0) return TRUE;  // no movie
+  if (movie.size == 0) {
+    // No movie yet: the name a recording or a chosen movie will be converted into.
+    m_pszTempMovie = NewTempMovieName();
+    return m_pszTempMovie ? TRUE : FALSE;
+  }
   CRegistry* registry = GetImageRegistry();
   if (registry && movie.offset != 0) {
     if (CRegisterNode* node = registry->Find(movie.offset, RegistryKind::Movie)) {
@@ -108,10 +115,15 @@ BOOL CMovieData::Load(CCardEditState* pEditor, BOOL bSwap, BYTE* pAtom) {
       return TRUE;
     }
   }
-  // The name of the temporary copy this element plays and records into. Turning the
-  // card's movie into that file comes with the movie conversion.
+  // The temporary copy this element plays and records into.
   m_pszTempMovie = NewTempMovieName();
   if (!m_pszTempMovie) return FALSE;
+  if (!UnpackMovie(m_pszTempMovie.get(), movie.offset, movie.size)) {
+    OFSTRUCT of;
+    OpenFile(m_pszTempMovie.get(), &of, OF_DELETE);
+    m_pszTempMovie.reset();
+    return FALSE;
+  }
   if (registry && movie.offset != 0) registry->Add(movie.offset, m_pszTempMovie.get(), RegistryKind::Movie);
   return TRUE;
 }
@@ -132,6 +144,3 @@ BOOL CMovieData::BeginEdit(WORD) {
   return TRUE;
 }
 
-// The preview and the playback, the things to stop here, come with the camera and the
-// movie player.
-BOOL CMovieData::EndEdit(WORD) { return TRUE; }

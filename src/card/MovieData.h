@@ -8,6 +8,9 @@
 
 #include <memory>
 
+extern const char kMovieDeviceAlias[];  // "Dummy"
+extern const char kMovieFilter[];       // the chooser's "Movies" filter
+
 
 //   8  flags: 0x0001 editable, 0x0800 no sound       10  card rectangle
 //  18  duration (ticks)        22  movie block         30  movie mask block
@@ -29,6 +32,45 @@ class CMovieData : public CBaseData {
   CScanMask* GetMask() override;
   BOOL BeginEdit(WORD nItem) override;
   BOOL EndEdit(WORD nReason) override;
+
+  // ---- Personalize mode (MovieDataEdit.cpp) ----------------------------------------
+  // The dialog's and menu's movie commands: Change, Record, Choose, Play.
+  void OnMovieCommand(WORD nCommand);
+  // Choose once a file is picked: the file laid over the card into the temporary movie.
+  void ChooseMovie(LPCSTR pszFile);
+  // Plays the temporary movie in a window at the element's rectangle ("Dummy").
+  BOOL Play();
+  // Stops and closes the playback and removes its window (when it is open).
+  void ClosePlayback();
+  // Frames a recording of m_lRecordLength keeps: length x 1000 / frame period.
+  LONG RecordFrameCount() const;
+  // "c:\ugly.avi" on the drive of the temporary movie.
+  void RecordingFileName(LPSTR pszName, UINT cbName) const;
+
+  // ---- The conversions (MovieConvert.cpp) ------------------------------------------
+  // The card's QuickTime movie at lMovieOffset (lMovieSize bytes) of the file being
+  // read into the AVI file pszTempFile, samples as they are; sets m_lMicroSecPerFrame.
+  // FALSE only when the movie cannot be opened or memory runs out.
+  BOOL UnpackMovie(LPCSTR pszTempFile, DWORD lMovieOffset, DWORD lMovieSize);
+  // The AVI file pszSourceFile laid over pBackground (8 bits, the card under the
+  // element, placed at its rectangle) through pMask and compressed into pszTempFile,
+  // at most nFrames frames; *ppFirst and *ppLast get the first and last composed
+  // frames in the card palette. TRUE when the last library operation succeeded.
+  BOOL TransformVideo(LPCSTR pszSourceFile, LPCSTR pszTempFile, const CDib* pBackground,
+                      const CScanMask* pMask, std::unique_ptr<CDib>* ppFirst,
+                      std::unique_ptr<CDib>* ppLast, WORD nFrames);
+  // Appends the temporary movie as a QuickTime movie to the file the editor names in
+  // m_pszCurrentFile (closed meanwhile by its other user) and sets m_lMovieStart to
+  // where its header atom starts. FALSE, with nothing appended, when there is no
+  // temporary movie or it cannot be read; FALSE also when the movie did not reach the
+  // file whole.
+  BOOL PackMovie();
+
+ private:
+  // Record and Choose: the card under the element, then TransformVideo from pszSource.
+  void ConvertIntoTemporaryMovie(LPCSTR pszSource, WORD nFrames);
+
+ public:
 
   WORD m_bSound = 1;
   std::unique_ptr<char[]> m_pszTempMovie;  // owned unless m_bIsCopy

@@ -1,6 +1,7 @@
 #include "card/PictureData.h"
 
 #include "card/AtomPayload.h"
+#include "card/CameraTake.h"
 #include "card/CardEditState.h"
 #include "card/EditDialog.h"
 #include "card/EditorCommands.h"
@@ -74,4 +75,7 @@ BOOL CPictureData::BeginEdit(WORD) {
 }
 
 // The camera's preview, the only thing to stop here, comes with the camera.
-BOOL CPictureData::EndEdit(WORD) { return TRUE; }
+BOOL CPictureData::EndEdit(WORD) {
+  StopCameraPreview(this);
+  return TRUE;
+}

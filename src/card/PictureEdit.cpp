@@ -1,5 +1,6 @@
 #include "card/PictureEdit.h"
 
+#include "card/CameraTake.h"
 #include "card/CardEditState.h"
 #include "card/EditorControls.h"
 #include "common/PhotoFile.h"
@@ -27,12 +28,14 @@ POINT AreaCorner(const CBaseData* pElement) {
 }
 }  // namespace
 
-// The camera's Change and Take need a capture object; there is none until a capture
-// driver is usable, and then they do nothing.
+// Change and Take do nothing without a camera.
 WORD CBaseData::OnCommand(WORD nCommand) {
   switch (nCommand) {
     case IDC_CHANGE:
+      ChangeToCamera(this);
+      return 0;
     case IDC_TAKE:
+      TakeCameraFrame(this);
       return 0;
     case IDC_CHOOSE:
       ChoosePicture(this);

@@ -50,10 +50,14 @@ CCardEdit::~CCardEdit() {
     m_pCardImage = nullptr;
   }
   if (m_pCurrent) m_pCurrent->EndEdit(END_EDIT_CLOSING);
-  m_pCapture = nullptr;  // the camera comes with the capture code
+  m_pCapture = nullptr;
+  m_pCamera.reset();
   if (m_hwndDialog) DestroyWindow(m_hwndDialog);
   m_hwndDialog = nullptr;
   if (m_hwndCard) DestroyWindow(m_hwndCard);  // runs the card window's teardown
+  // A card window that outlives this (its parent is being destroyed and it goes with
+  // it later) must no longer find the editor.
+  if (m_hwndCard && IsWindow(m_hwndCard)) SetWindowLong(m_hwndCard, 0, 0);
   m_hwndCard = nullptr;
   if (m_hwndBackdrop) DestroyWindow(m_hwndBackdrop);
   m_hwndBackdrop = nullptr;
@@ -103,8 +107,7 @@ BOOL CCardEdit::Open(LPCSTR pszCardPath, const CDib* pBalloon) {
   const HCURSOR hOldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   m_pBalloon = pBalloon;
   lstrcpyn(m_szCardPath, pszCardPath, sizeof m_szCardPath);
-  // No camera yet: its items stay grayed and the elements disable their camera buttons.
-  m_pCapture = nullptr;
+  CreateCamera();
 
   m_hEditEditMenu = LoadMenu(m_hInstance, "EDIT_EDIT_MENU");
   m_hEditCardsMenu = LoadMenu(m_hInstance, "EDIT_CARDS_MENU");
@@ -203,7 +206,10 @@ void CCardEdit::GoToItem(CBaseData* pElement, WORD nItem) {
     }
   }
 
-  if (const HPALETTE hPalette = ItemPalette(pElement)) SetCurrentPalette(hPalette);
+  if (const HPALETTE hPalette = ItemPalette(pElement)) {
+    SetCurrentPalette(hPalette);
+    if (m_pCapture) m_pCapture->PastePalette(hPalette);
+  }
   pElement->BeginEdit(nItem);
 
   if (m_hwndRack) {
@@ -284,7 +290,9 @@ void CCardEdit::OnActivate() {
   if (!hFocus || (hFocus != m_hwndRack && !IsChild(m_hwndRack, hFocus))) SetFocus(m_hwndCard);
 }
 
-WORD CCardEdit::OnCommand(WORD nCommand, LPARAM) {
+WORD CCardEdit::OnCommand(WORD nCommand, LPARAM lParam) {
+  WORD nResult = 0;
+  if (OnCameraOrMovieCommand(nCommand, lParam, &nResult)) return nResult;
   // Commands on the current item do nothing while the card is still loading.
   const WORD nType = m_pCurrent ? m_pCurrent->m_nType : WORD(0xFFFF);
   const bool bPicture = nType == ATOM_PICTURE || nType == ATOM_ANIMATION;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "card/CardEditState.h"
+#include "card/Capture.h"
 
 #include <win16/dialogs.h>
 #include <win16/win16.h>
@@ -79,6 +80,19 @@ class CCardEdit : public CCardEditState {
   void OnWriteBegin(LPCSTR pszText, LONG lTotal) override;
   void OnWriteProgress(LONG lPosition) override;
   void OnWriteEnd(BOOL bWritten) override;
+
+  // ---- The camera and the movie items (CardEditMovie.cpp) -------------------------
+  // Makes the camera on the card window, or none when no driver is usable.
+  void CreateCamera();
+  // The camera's commands (310 to 312, 783, 785, 17) and the movie item's (205 to 208,
+  // 212, and the menu's 140 to 142 on a movie item). FALSE: not such a command.
+  BOOL OnCameraOrMovieCommand(WORD nCommand, LPARAM lParam, WORD* pnResult);
+  BOOL ChooseMovieFile(LPSTR pszPath, UINT cbPath) override;
+  void OnConvertBegin(LPCSTR pszText, LONG lTotal) override;
+  void OnConvertProgress(LONG lPosition) override;
+  void OnConvertEnd() override;
+  std::unique_ptr<CCapture> m_pCamera;  // owns what m_pCapture shows
+  std::unique_ptr<CProgressWnd> m_pConvertProgress;
 
  private:
   void Paint(HWND hwnd);

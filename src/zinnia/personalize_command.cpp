@@ -12,6 +12,7 @@
 #include "card/BaseData.h"
 #include "card/CardEditState.h"
 #include "card/CardFormatError.h"
+#include "card/MovieData.h"
 #include "card/PictureEdit.h"
 #include "card/TextData.h"
 #include "common/Dib.h"
@@ -54,6 +55,7 @@ int Refuse(const std::string& why) {
 // One --picture or --text, in the order given.
 struct Change {
   bool bPicture = false;
+  bool bMovie = false;  // --movie: value is the movie file (DOS path)
   WORD nItem = 0;
   std::string value;  // the file (DOS path) or the text
   int x = 0, y = 0;
@@ -225,7 +227,14 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
         c.value = AsTyped(v.substr(eq + 1));
         changes.push_back(c);
       } else if (a == "--movie") {
-        return Refuse("choosing a movie is not built yet");
+        Change c;
+        const size_t eq = v.find('=');
+        if (eq == std::string::npos || !ParseItem(v.substr(0, eq), &c.nItem) || eq + 1 >= v.size()) {
+          return Usage("--movie needs K=FILE");
+        }
+        if (!platform::ArgumentToDosPath(v.substr(eq + 1), c.value)) return Usage(v.substr(eq + 1) + " is on no DOS drive");
+        c.bMovie = true;
+        changes.push_back(c);
       } else if (a == "--render") {
         const size_t eq = v.find('=');
         WORD nItem = 0;
@@ -285,6 +294,17 @@ int RunPersonalizeCommand(const std::vector<std::string>& args) {
         break;
       }
       GoToItem(s, p, n);
+      if (c.bMovie) {
+        if (p->m_nType != 10) {
+          status = Refuse("item " + std::to_string(c.nItem) + " is not a movie");
+          break;
+        }
+        // What Choose does with the file once it is picked.
+        auto* pMovie = static_cast<CMovieData*>(p);
+        pMovie->ChooseMovie(c.value.c_str());
+        if (!pMovie->m_pFirstFrame) status = Refuse("no frame of " + c.value + " could be read as an AVI movie");
+        continue;
+      }
       if (c.bPicture) {
         if (p->m_nType != 7 && p->m_nType != 6) {
           status = Refuse("item " + std::to_string(c.nItem) + " is not a picture");

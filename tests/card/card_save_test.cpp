@@ -155,7 +155,7 @@ class CardSave : public CardFolder {
     const CardBlock movieMask = AddMask(b, 16, 10, [](int x, int) { return x < 12; });
     movie.movieMask = movieMask;
     movie.firstMask = movieMask;  // one block for both
-    movie.movie = b.AddBytes(Bytes(40, 3));
+    // No movie block: the movie item was never recorded.
     movie.name = "Hello";
     b.Add(0, movie);
     b.Add(0, EndOfCardAtom{});

@@ -11,6 +11,7 @@
 #include "card/MovieData.h"
 #include "card/PlaySoundData.h"
 #include "common/Registry.h"
+#include "movie/NewQuickTimeMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,29 @@ TEST_F(LoadingTest, ElementsOfOneBlockShareIt) {
 namespace cardtest {
 namespace {
 
+// The header atom of a two-frame QuickTime movie made in memory: a movie block the
+// movie element converts at load (its frames lie elsewhere and are not read back).
+Bytes MovieHeaderAtom() {
+  TNewQuickTimeMovie writer;
+  HGLOBAL h = GlobalAlloc(GHND, 65536);
+  void* p = GlobalLock(h);
+  writer.CreateInMemory(p, 65536, 65536, 16, 16, "cvid", 24, 166666, 0, 0, 0, 0, FALSE);
+  const Bytes frame(40, 7);
+  writer.AddVideoFrame(frame.data(), LONG(frame.size()), TRUE, 0);
+  writer.AddVideoFrame(frame.data(), LONG(frame.size()), TRUE, 0);
+  HGLOBAL hOut = nullptr;
+  void* data = nullptr;
+  LONG size = 0;
+  writer.CloseToMemory(&hOut, &data, &size);
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  Bytes moov(bytes + writer.m_lMovieEnd, bytes + size);
+  if (hOut) {
+    GlobalUnlock(hOut);
+    GlobalFree(hOut);
+  }
+  return moov;
+}
+
 TEST_F(LoadingTest, MoviesOfOneBlockShareTheirTemporaryMovie) {
   CCardWriter b;
   cardbuild::MovieAtom movie;
@@ -236,7 +260,7 @@ TEST_F(LoadingTest, MoviesOfOneBlockShareTheirTemporaryMovie) {
   movie.durationTicks = 600;
   movie.firstFrameTicks = 60;
   movie.lastFrameTicks = 30;
-  movie.movie = b.AddBytes(Bytes(64, 1));
+  movie.movie = b.AddBytes(MovieHeaderAtom());
   movie.firstPicture = AddPicture(b, 160, 120, [](int, int) { return uint8_t(4); });
   movie.prompt = "Say hello";
   movie.name = "Hello";
@@ -258,6 +282,16 @@ TEST_F(LoadingTest, MoviesOfOneBlockShareTheirTemporaryMovie) {
   const RECT want = {20, 10, 180, 130};
   EXPECT_TRUE(EqualRect(&m1->GetImage()->rect, &want));
   EXPECT_EQ(m1->m_lMovieFromLoc, m2->m_lMovieFromLoc);
+}
+
+TEST_F(LoadingTest, AMovieBlockThatHoldsNoMovieFailsTheLoad) {
+  CCardWriter b;
+  cardbuild::MovieAtom movie;
+  movie.flags = cardbuild::kFlagEditable;
+  movie.rect = R(10, 20, 130, 180);
+  movie.movie = b.AddBytes(Bytes(64, 1));
+  b.Add(0, movie).Add(0, movie).Add(0, EndOfCardAtom{});
+  EXPECT_FALSE(Load(b));
 }
 
 TEST_F(LoadingTest, AnOwnerThatGoesTakesItsRegistryEntryWithIt) {

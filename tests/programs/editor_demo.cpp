@@ -6,6 +6,7 @@
 // Mirabel" (134) closes the editor, as leaving personalize mode does; the window then
 // shows its File menu alone.
 #include "editor/CardEdit.h"
+#include "media/mci/MciDevices.h"
 #include "shell/MenuCommands.h"
 #include "shell/startup/WindowClasses.h"
 #include "shell/startup/resources.h"
@@ -39,6 +40,10 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_ACTIVATE:
       if (g_pEditor && wParam != WA_INACTIVE) g_pEditor->OnActivate();
       return DefWindowProc(hwnd, msg, wParam, lParam);  // the focus comes with it
+    case WM_CLOSE:
+      // The editor goes before its windows do: they hold it in their window bytes.
+      g_pEditor.reset();
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_DESTROY:
       g_pEditor.reset();
       PostQuitMessage(0);
@@ -50,6 +55,7 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 int PASCAL DemoMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpszCmdLine, int) {
   RegisterProgramResources();
+  media::RegisterMciDevices();  // the movie items play through the media device
   HACCEL hAccel = nullptr;
   HBRUSH hbrFace = nullptr;
   if (!RegisterWindowClasses(hInstance, &hAccel, &hbrFace)) return 1;

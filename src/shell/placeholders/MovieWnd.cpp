@@ -1,7 +1,0 @@
-// Placeholder until the movie element's playback window is written: its class is registered at start-up, and its
-// windows behave as plain windows. Delete this file when the real procedure lands.
-#include "shell/WindowProcs.h"
-
-LRESULT CALLBACK MovieWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
