@@ -641,7 +641,11 @@ bool CAvVideoWriter::Finish() {
 
 void CAvVideoWriter::Abandon() {
   begun_ = false;
-  headerWritten_ = false;  // an unfinished file is dropped, not ended
+  // A file given up after its header still has packets queued in the muxer and the
+  // muxer's own state: ending it frees them. What it writes goes into the new file,
+  // which is dropped below, so the old file at the target stays as it was.
+  if (format_ && headerWritten_) av_write_trailer(format_);
+  headerWritten_ = false;
   video_.reset();
   sound_.reset();
   videoFrame_.reset();
