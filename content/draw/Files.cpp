@@ -3,10 +3,10 @@
 // the target and renamed into place when whole.
 #include <util/endian.h>
 
-#include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "ContentFile.h"
 #include "common/ScanMask.h"
 #include "draw/Draw.h"
 #include "platform/backend/png_writer.h"
@@ -16,37 +16,6 @@ namespace draw {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempName(const fs::path& path) {
-  fs::path t = path;
-  t += ".new";
-  return t;
-}
-
-bool Replace(const fs::path& temp, const fs::path& path, std::string& error) {
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (!ec) return true;
-  error = path.string() + ": " + ec.message();
-  fs::remove(temp, ec);
-  return false;
-}
-
-bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const fs::path temp = TempName(path);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      error = temp.string() + ": cannot be written";
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  return Replace(temp, path, error);
-}
 
 // The colour of a PNG pixel: transparent pixels show a grey checker board.
 uint32_t Checker(int x, int y) { return ((x / 8 + y / 8) & 1) ? 0xC8C8C8 : 0xF0F0F0; }
@@ -58,12 +27,12 @@ bool WriteSurfacePng(const fs::path& path, std::vector<uint32_t>& pixels, int w,
   s.width = w;
   s.height = h;
   s.stride = w;
-  const fs::path temp = TempName(path);
+  const fs::path temp = content::NewName(path);
   if (!platform::backend::WritePng(s, temp.string(), error)) {
     error = temp.string() + ": " + error;
     return false;
   }
-  return Replace(temp, path, error);
+  return content::PutInPlace(temp, path, error);
 }
 
 }  // namespace
@@ -100,7 +69,7 @@ bool WriteBmp(const fs::path& path, const IndexedImage& image, const Palette& pa
     uint8_t* row = &b[offBits + size_t(image.height - 1 - y) * stride];
     for (int x = 0; x < image.width; ++x) row[x] = image.At(x, y);
   }
-  return WriteBytes(path, b, error);
+  return content::WriteWholeFile(path, b.data(), b.size(), error);
 }
 
 bool WriteMask(const fs::path& path, const IndexedImage& image, std::string& error) {
@@ -129,7 +98,7 @@ bool WriteMask(const fs::path& path, const IndexedImage& image, std::string& err
       return false;
     }
   }
-  const fs::path temp = TempName(path);
+  const fs::path temp = content::NewName(path);
   std::string dos;
   if (!platform::dos::HostToDos(fs::absolute(temp).string(), dos)) {
     error = temp.string() + ": no DOS name";
@@ -141,7 +110,7 @@ bool WriteMask(const fs::path& path, const IndexedImage& image, std::string& err
     fs::remove(temp, ec);
     return false;
   }
-  return Replace(temp, path, error);
+  return content::PutInPlace(temp, path, error);
 }
 
 bool WriteMaskedBmp(const fs::path& stem, const IndexedImage& image, const Palette& palette,
@@ -178,7 +147,7 @@ bool WritePng(const fs::path& path, const IndexedImage& image, const Palette& pa
 }
 
 bool WriteText(const fs::path& path, const std::string& text, std::string& error) {
-  return WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+  return content::WriteWholeFile(path, text.data(), text.size(), error);
 }
 
 }  // namespace draw

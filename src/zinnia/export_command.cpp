@@ -11,8 +11,6 @@
 
 #include "media/export/VideoWriter.h"
 
-#include <win16/dos_paths.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -25,6 +23,9 @@ namespace {
 constexpr int kFps = media::CVideoWriter::kFramesPerSecond;
 constexpr LONG kFrameMs = 1000 / kFps;
 const char kExportUsage[] = "usage: zinnia export CARD -o OUT.mp4|OUT.webm|OUT.gif [--seconds N]\n";
+
+const CardCommandLine kExportLine = {"export", kExportUsage, "OUT", "--seconds", 1, 3600, "number of seconds",
+                                     " (1 to 3600)"};
 
 int Usage(const char* why) {
   std::fprintf(stderr, "zinnia export: %s\n%s", why, kExportUsage);
@@ -68,39 +69,17 @@ class WriterSound : public CCardSoundSink {
 }  // namespace
 
 int RunExportCommand(const std::vector<std::string>& args) {
-  std::string card, out;
-  int64_t seconds = -1;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--seconds" || a == "-o") {
-      if (i + 1 >= args.size()) return Usage((a + " needs a value").c_str());
-      const std::string& value = args[++i];
-      if (a == "-o") {
-        out = value;
-      } else if (!ParseNumber(value, 1, 3600, seconds)) {
-        return Usage(("bad number of seconds '" + value + "' (1 to 3600)").c_str());
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(("unknown option '" + a + "'").c_str());
-    } else if (card.empty()) {
-      card = a;
-    } else {
-      return Usage("one CARD only");
-    }
-  }
-  if (card.empty() || out.empty()) return Usage("CARD and -o OUT are needed");
+  CardCommandArgs got{};
+  got.number = -1;
+  if (int status = ParseCardCommand(kExportLine, args, got)) return status;
+  const std::string& card = got.card;
+  const std::string& out = got.out;
+  const int64_t seconds = got.number;
   media::VideoFileKind kind;
   if (!media::VideoKindFromName(out, kind)) return Usage("OUT must end in .mp4, .webm or .gif");
-
-  std::string dosPath, dosOut;
-  if (!platform::ArgumentToDosPath(card, dosPath)) {
-    std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", card.c_str());
-    return 1;
-  }
-  if (!platform::ArgumentToDosPath(out, dosOut)) {
-    std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", out.c_str());
-    return 1;
-  }
+  if (int status = CardCommandPaths(got)) return status;
+  const std::string& dosPath = got.dosCard;
+  const std::string& dosOut = got.dosOut;
   HeadlessCard headless;
   headless.Load(dosPath);
   CCardEditState& s = headless.State();

@@ -4,7 +4,11 @@
 #include "card/BaseData.h"
 #include "card/CardFormatError.h"
 #include "common/Registry.h"
+#include "zinnia/text_output.h"
 
+#include <win16/dos_paths.h>
+
+#include <cstdio>
 #include <vector>
 
 namespace zinnia {
@@ -54,6 +58,45 @@ int HeadlessCard::RecordId(const BYTE* pAtom) const {
     return true;
   });
   return found;
+}
+
+int ParseCardCommand(const CardCommandLine& line, const std::vector<std::string>& args,
+                     CardCommandArgs& got) {
+  auto usage = [&line](const std::string& why) {
+    std::fprintf(stderr, "zinnia %s: %s\n%s", line.command, why.c_str(), line.usage);
+    return 2;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == line.option || a == "-o") {
+      if (i + 1 >= args.size()) return usage(a + " needs a value");
+      const std::string& value = args[++i];
+      if (a == "-o") {
+        got.out = value;
+      } else if (!ParseNumber(value, line.low, line.high, got.number)) {
+        return usage(std::string("bad ") + line.what + " '" + value + "'" + line.range);
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage("unknown option '" + a + "'");
+    } else if (got.card.empty()) {
+      got.card = a;
+    } else {
+      return usage("one CARD only");
+    }
+  }
+  if (got.card.empty() || got.out.empty())
+    return usage(std::string("CARD and -o ") + line.outName + " are needed");
+  return 0;
+}
+
+int CardCommandPaths(CardCommandArgs& got) {
+  for (auto [given, dos] : {std::pair{&got.card, &got.dosCard}, std::pair{&got.out, &got.dosOut}}) {
+    if (!platform::ArgumentToDosPath(*given, *dos)) {
+      std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", given->c_str());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace zinnia

@@ -5,8 +5,10 @@
 
 #include "card/CardEditState.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zinnia {
 
@@ -33,5 +35,30 @@ class HeadlessCard {
  private:
   std::unique_ptr<CCardEditState> m_pState;
 };
+
+// The command line of a command that reads one card and writes one file:
+// `CARD -o OUT [OPTION N]`, with one numeric option.
+struct CardCommandLine {
+  const char* command;  // as in "zinnia export: ..."
+  const char* usage;    // the usage line shown after a mistake
+  const char* outName;  // OUT as the usage calls it
+  const char* option;   // the numeric option, such as "--seconds"
+  int64_t low, high;    // its range
+  const char* what;     // what a bad value is called, such as "number of seconds"
+  const char* range;    // shown after a bad value ("" for none)
+};
+
+struct CardCommandArgs {
+  std::string card, out;  // as given
+  int64_t number;         // the option's value; left as it was when not given
+  std::string dosCard, dosOut;  // set by CardCommandPaths
+};
+
+// Reads the arguments; on a mistake prints it with the usage and returns 2, else 0.
+int ParseCardCommand(const CardCommandLine& line, const std::vector<std::string>& args,
+                     CardCommandArgs& got);
+// The DOS paths of the card and the output; prints which is on no DOS drive and
+// returns 1 when one is, else 0.
+int CardCommandPaths(CardCommandArgs& got);
 
 }  // namespace zinnia

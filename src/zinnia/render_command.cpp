@@ -8,8 +8,6 @@
 #include "common/Dib.h"
 #include "zinnia/png_output.h"
 
-#include <win16/dos_paths.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,10 +19,7 @@ constexpr int kCardWidth = 640;
 constexpr int kCardHeight = 480;
 const char kRenderUsage[] = "usage: zinnia render CARD [--item K] -o OUT.png\n";
 
-int Usage(const char* why) {
-  std::fprintf(stderr, "zinnia render: %s\n%s", why, kRenderUsage);
-  return 2;
-}
+const CardCommandLine kRenderLine = {"render", kRenderUsage, "OUT.png", "--item", 0, 65535, "item number", ""};
 
 // The editor going to an item: the previous one ends, the palette of the item's
 // display element comes into force, the item begins (an animation moves its frame
@@ -53,37 +48,14 @@ bool WritePicturePng(const CDib& picture, const std::string& dosPath, std::strin
 }  // namespace
 
 int RunRenderCommand(const std::vector<std::string>& args) {
-  std::string card, out;
-  int64_t item = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--item" || a == "-o") {
-      if (i + 1 >= args.size()) return Usage((a + " needs a value").c_str());
-      const std::string& value = args[++i];
-      if (a == "-o") {
-        out = value;
-      } else if (!ParseNumber(value, 0, 65535, item)) {
-        return Usage(("bad item number '" + value + "'").c_str());
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(("unknown option '" + a + "'").c_str());
-    } else if (card.empty()) {
-      card = a;
-    } else {
-      return Usage("one CARD only");
-    }
-  }
-  if (card.empty() || out.empty()) return Usage("CARD and -o OUT.png are needed");
-
-  std::string dosPath, dosOut;
-  if (!platform::ArgumentToDosPath(card, dosPath)) {
-    std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", card.c_str());
-    return 1;
-  }
-  if (!platform::ArgumentToDosPath(out, dosOut)) {
-    std::fprintf(stderr, "zinnia: %s is on no DOS drive\n", out.c_str());
-    return 1;
-  }
+  CardCommandArgs got{};
+  if (int status = ParseCardCommand(kRenderLine, args, got)) return status;
+  if (int status = CardCommandPaths(got)) return status;
+  const std::string& card = got.card;
+  const std::string& out = got.out;
+  const int64_t item = got.number;
+  const std::string& dosPath = got.dosCard;
+  const std::string& dosOut = got.dosOut;
   HeadlessCard headless;
   if (!headless.Load(dosPath)) {
     std::fprintf(stderr, "zinnia: the card editor would not open %s: %s\n", card.c_str(),

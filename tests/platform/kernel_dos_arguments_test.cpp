@@ -1,5 +1,4 @@
-// The public calls for paths from outside: command-line arguments and whether two DOS
-// paths name one host file.
+// The public call for paths from outside: command-line arguments as DOS paths.
 #include "kernel_test_support.h"
 
 #include <win16/dos_paths.h>
@@ -28,25 +27,6 @@ TEST_F(DosArguments, AnArgumentIsADosPathOrAHostPathOnADrive) {
       EXPECT_EQ(dos, c.dos) << c.arg;
     }
   }
-}
-
-TEST_F(DosArguments, TwoPathsAreOneFileThroughCaseDrivesAndLinks) {
-  Start(BaseOptions());
-  WriteFile(root_ + "/c/A.BIN", "a");
-  WriteFile(root_ + "/d/OTHER.BIN", "a");
-  ASSERT_EQ(symlink((root_ + "/c/A.BIN").c_str(), (root_ + "/d/LINK.BIN").c_str()), 0);
-  struct Case {
-    const char* a;
-    const char* b;
-    bool same;
-  } cases[] = {
-      {"C:\\A.BIN", "c:\\a.bin", true},        {"C:\\A.BIN", "D:\\LINK.BIN", true},
-      {"C:\\A.BIN", "D:\\OTHER.BIN", false},  // the same bytes, another file
-      {"C:\\A.BIN", "C:\\MISSING.BIN", false}, {"C:\\NONE\\A.BIN", "C:\\A.BIN", false},
-      {"Q:\\A.BIN", "C:\\A.BIN", false},  // no such drive
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(platform::SameHostFile(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
 }  // namespace

@@ -198,6 +198,8 @@ TEST_F(ReplacingFileTest, SameFileSeesThroughPathsAndLinks) {
   EXPECT_TRUE(platform::SameFile("C:\\A.ZNA", "D:\\HARD.ZNA"));
   EXPECT_FALSE(platform::SameFile("C:\\A.ZNA", "C:\\B.ZNA"));
   EXPECT_FALSE(platform::SameFile("C:\\A.ZNA", "C:\\MISSING.ZNA"));
+  EXPECT_FALSE(platform::SameFile("C:\\NONE\\A.ZNA", "C:\\A.ZNA"));
+  EXPECT_FALSE(platform::SameFile("Q:\\A.ZNA", "C:\\A.ZNA"));  // no such drive
 }
 
 // A fatal signal removes the new file (and the private temporary folder) before it ends

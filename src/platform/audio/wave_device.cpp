@@ -19,6 +19,27 @@ bool ReadPcmFormat(const WAVEFORMAT* in, PCMWAVEFORMAT& out) {
   return true;
 }
 
+MMRESULT CheckOpen(UINT deviceId, const WAVEFORMAT* format, DWORD flags, bool hasHandleOut,
+                   PCMWAVEFORMAT& out) {
+  if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+  if (!ReadPcmFormat(format, out)) return WAVERR_BADFORMAT;
+  if (!(flags & WAVE_FORMAT_QUERY) && !hasHandleOut) return MMSYSERR_INVALPARAM;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PrepareHeader(LPWAVEHDR header) {
+  if (!header || !header->lpData) return MMSYSERR_INVALPARAM;
+  header->dwFlags |= WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT UnprepareHeader(LPWAVEHDR header) {
+  if (!header) return MMSYSERR_INVALPARAM;
+  if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+  header->dwFlags &= ~DWORD(WHDR_PREPARED);
+  return MMSYSERR_NOERROR;
+}
+
 void WaveCallback::Send(HANDLE device, UINT message, ULONG_PTR param) const {
   switch (kind & CALLBACK_TYPEMASK) {
     case CALLBACK_WINDOW:
@@ -35,6 +56,17 @@ void WaveCallback::Send(HANDLE device, UINT message, ULONG_PTR param) const {
 DWORD BytesToMs(const PCMWAVEFORMAT& f, uint64_t bytes) {
   const uint64_t perSecond = uint64_t(f.wf.nSamplesPerSec) * f.wf.nBlockAlign;
   return perSecond ? DWORD((bytes * 1000 + perSecond - 1) / perSecond) : 0;
+}
+
+void SetPosition(const PCMWAVEFORMAT& f, uint64_t bytes, MMTIME& time) {
+  switch (time.wType) {
+    case TIME_SAMPLES: time.u.sample = DWORD(bytes / f.wf.nBlockAlign); break;
+    case TIME_MS: time.u.ms = DWORD(bytes * 1000 / f.wf.nAvgBytesPerSec); break;
+    default:
+      time.wType = TIME_BYTES;
+      time.u.cb = DWORD(bytes);
+      break;
+  }
 }
 
 }  // namespace platform::audio

@@ -75,11 +75,9 @@ UINT WINAPI waveInGetNumDevs(void) { return 1; }
 
 MMRESULT WINAPI waveInOpen(LPHWAVEIN phwi, UINT uDeviceID, const WAVEFORMAT* pwfx,
                            ULONG_PTR dwCallback, ULONG_PTR dwInstance, DWORD fdwOpen) {
-  if (uDeviceID != 0 && uDeviceID != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
   PCMWAVEFORMAT format;
-  if (!platform::audio::ReadPcmFormat(pwfx, format)) return WAVERR_BADFORMAT;
-  if (fdwOpen & WAVE_FORMAT_QUERY) return MMSYSERR_NOERROR;
-  if (!phwi) return MMSYSERR_INVALPARAM;
+  const MMRESULT checked = platform::audio::CheckOpen(uDeviceID, pwfx, fdwOpen, phwi != nullptr, format);
+  if (checked != MMSYSERR_NOERROR || (fdwOpen & WAVE_FORMAT_QUERY)) return checked;
   auto d = std::make_unique<WaveInDevice>();
   d->format = format;
   d->callback = {DWORD(fdwOpen & CALLBACK_TYPEMASK), dwCallback, dwInstance};
@@ -104,17 +102,12 @@ MMRESULT WINAPI waveInClose(HWAVEIN hwi) {
 
 MMRESULT WINAPI waveInPrepareHeader(HWAVEIN hwi, LPWAVEHDR pwh, UINT) {
   if (!Find(hwi)) return MMSYSERR_INVALHANDLE;
-  if (!pwh || !pwh->lpData) return MMSYSERR_INVALPARAM;
-  pwh->dwFlags |= WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return platform::audio::PrepareHeader(pwh);
 }
 
 MMRESULT WINAPI waveInUnprepareHeader(HWAVEIN hwi, LPWAVEHDR pwh, UINT) {
   if (!Find(hwi)) return MMSYSERR_INVALHANDLE;
-  if (!pwh) return MMSYSERR_INVALPARAM;
-  if (pwh->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-  pwh->dwFlags &= ~DWORD(WHDR_PREPARED);
-  return MMSYSERR_NOERROR;
+  return platform::audio::UnprepareHeader(pwh);
 }
 
 MMRESULT WINAPI waveInAddBuffer(HWAVEIN hwi, LPWAVEHDR pwh, UINT) {
@@ -179,13 +172,6 @@ MMRESULT WINAPI waveInGetPosition(HWAVEIN hwi, LPMMTIME pmmt, UINT) {
   if (!d) return MMSYSERR_INVALHANDLE;
   if (!pmmt) return MMSYSERR_INVALPARAM;
   const uint64_t bytes = d->bytesDone;
-  switch (pmmt->wType) {
-    case TIME_SAMPLES: pmmt->u.sample = DWORD(bytes / d->format.wf.nBlockAlign); break;
-    case TIME_MS: pmmt->u.ms = DWORD(bytes * 1000 / d->format.wf.nAvgBytesPerSec); break;
-    default:
-      pmmt->wType = TIME_BYTES;
-      pmmt->u.cb = DWORD(bytes);
-      break;
-  }
+  platform::audio::SetPosition(d->format, bytes, *pmmt);
   return MMSYSERR_NOERROR;
 }

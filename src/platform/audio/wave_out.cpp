@@ -71,11 +71,9 @@ UINT WINAPI waveOutGetNumDevs(void) { return 1; }
 
 MMRESULT WINAPI waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, const WAVEFORMAT* pwfx,
                             ULONG_PTR dwCallback, ULONG_PTR dwInstance, DWORD fdwOpen) {
-  if (uDeviceID != 0 && uDeviceID != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
   PCMWAVEFORMAT format;
-  if (!platform::audio::ReadPcmFormat(pwfx, format)) return WAVERR_BADFORMAT;
-  if (fdwOpen & WAVE_FORMAT_QUERY) return MMSYSERR_NOERROR;
-  if (!phwo) return MMSYSERR_INVALPARAM;
+  const MMRESULT checked = platform::audio::CheckOpen(uDeviceID, pwfx, fdwOpen, phwo != nullptr, format);
+  if (checked != MMSYSERR_NOERROR || (fdwOpen & WAVE_FORMAT_QUERY)) return checked;
   auto d = std::make_unique<WaveOutDevice>();
   d->format = format;
   d->callback = {DWORD(fdwOpen & CALLBACK_TYPEMASK), dwCallback, dwInstance};
@@ -100,17 +98,12 @@ MMRESULT WINAPI waveOutClose(HWAVEOUT hwo) {
 
 MMRESULT WINAPI waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT) {
   if (!Find(hwo)) return MMSYSERR_INVALHANDLE;
-  if (!pwh || !pwh->lpData) return MMSYSERR_INVALPARAM;
-  pwh->dwFlags |= WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return platform::audio::PrepareHeader(pwh);
 }
 
 MMRESULT WINAPI waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT) {
   if (!Find(hwo)) return MMSYSERR_INVALHANDLE;
-  if (!pwh) return MMSYSERR_INVALPARAM;
-  if (pwh->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-  pwh->dwFlags &= ~DWORD(WHDR_PREPARED);
-  return MMSYSERR_NOERROR;
+  return platform::audio::UnprepareHeader(pwh);
 }
 
 MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT) {
@@ -184,13 +177,6 @@ MMRESULT WINAPI waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT) {
                                   p.header->dwBufferLength);
     }
   }
-  switch (pmmt->wType) {
-    case TIME_SAMPLES: pmmt->u.sample = DWORD(bytes / d->format.wf.nBlockAlign); break;
-    case TIME_MS: pmmt->u.ms = DWORD(bytes * 1000 / d->format.wf.nAvgBytesPerSec); break;
-    default:
-      pmmt->wType = TIME_BYTES;
-      pmmt->u.cb = DWORD(bytes);
-      break;
-  }
+  platform::audio::SetPosition(d->format, bytes, *pmmt);
   return MMSYSERR_NOERROR;
 }

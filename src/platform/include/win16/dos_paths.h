@@ -14,8 +14,4 @@ namespace platform {
 // component holds a character a DOS name cannot.
 bool ArgumentToDosPath(std::string_view arg, std::string& dosPath);
 
-// True when both DOS paths name files that exist and are one and the same host file
-// (through different drives, names of other case, or links).
-bool SameHostFile(std::string_view dosA, std::string_view dosB);
-
 }  // namespace platform
