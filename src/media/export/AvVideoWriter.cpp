@@ -641,7 +641,11 @@ bool CAvVideoWriter::Finish() {
 
 void CAvVideoWriter::Abandon() {
   begun_ = false;
-  headerWritten_ = false;  // an unfinished file is dropped, not ended
+  // A file given up after its header still has packets in the muxer's queue: ending
+  // it lets the muxer free them (what it writes goes to the temporary file, dropped
+  // below).
+  if (headerWritten_ && format_) av_write_trailer(format_);
+  headerWritten_ = false;
   video_.reset();
   sound_.reset();
   videoFrame_.reset();
