@@ -54,10 +54,16 @@ CCardEdit::~CCardEdit() {
   m_pCamera.reset();
   if (m_hwndDialog) DestroyWindow(m_hwndDialog);
   m_hwndDialog = nullptr;
-  if (m_hwndCard) DestroyWindow(m_hwndCard);  // runs the card window's teardown
-  // A card window that outlives this (its parent is being destroyed and it goes with
-  // it later) must no longer find the editor.
-  if (m_hwndCard && IsWindow(m_hwndCard)) SetWindowLong(m_hwndCard, 0, 0);
+  if (m_hwndCard) {
+    DestroyWindow(m_hwndCard);  // runs the card window's teardown
+    // When the rack itself is going, its WM_DESTROY deletes this editor and the card
+    // window, already on its way out, gets its own WM_DESTROY only afterwards: tear it
+    // down here and cut it loose from this editor before the editor is freed.
+    if (IsWindow(m_hwndCard)) {
+      TearDownCardWindow();
+      SetWindowLong(m_hwndCard, 0, 0);
+    }
+  }
   m_hwndCard = nullptr;
   if (m_hwndBackdrop) DestroyWindow(m_hwndBackdrop);
   m_hwndBackdrop = nullptr;

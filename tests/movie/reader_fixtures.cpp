@@ -9,12 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace readerfix {
 
 std::string TempHostPath(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string folder = ::testing::TempDir() + "mirabel_movie_readers";
+  // One folder per process: the same test of another build running at the same time
+  // must not write over this one's files.
+  std::string folder = ::testing::TempDir() + "mirabel_movie_readers_" + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() : "x";
   for (char& c : prefix)

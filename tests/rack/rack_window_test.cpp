@@ -317,5 +317,29 @@ TEST_F(RackTest, LeavingAChangedCardAsksAndNoKeepsTheEditor) {
   EXPECT_EQ(rack_->m_nCard, 0);
 }
 
+
+// Ending the program with the editor open: the rack's window goes, deleting the editor,
+// and the editor's card window goes with it without reaching the freed editor (the
+// sanitizer build stops at such a call).
+TEST_F(RackTest, QuittingWithTheEditorOpenTearsItsWindowsDown) {
+  const char* programDir = std::getenv("MIRABEL_PROGRAM_DIR");
+  const std::string sample = std::string(programDir ? programDir : "") + "/CATEGORY/2FRIENDS/BESTFRND.ZNA";
+  if (!testfiles::Exists(sample)) GTEST_SKIP() << "no sample card at " << sample;
+  WriteArt();
+  WriteCategory("one", "One", {}, 0);
+  WriteFile(C("CATEGORY/one/BEST.ZNA"), testfiles::ReadFile(sample));
+  StartRack();
+  Command(cmd::kNext);
+  Command(cmd::kPersonalize);
+  ASSERT_NE(rack_->GetCardEditor(), nullptr);
+  const HWND hwndCard = rack_->GetCardEditor()->m_hwndCard;
+  const HWND hwndBackdrop = rack_->GetCardEditor()->m_hwndBackdrop;
+  ASSERT_TRUE(IsWindow(hwndCard));
+  DestroyWindow(rack_->m_hwnd);
+  EXPECT_EQ(rack_->GetCardEditor(), nullptr);
+  EXPECT_FALSE(IsWindow(hwndCard));
+  EXPECT_FALSE(IsWindow(hwndBackdrop));
+}
+
 }  // namespace
 }  // namespace racktest
