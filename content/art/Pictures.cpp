@@ -103,10 +103,9 @@ Canvas DrawSplash(const draw::Font& title, const draw::Font& text) {
 }
 
 Canvas DrawBalloonPicture() {
-  Canvas c(220, 128, ButtonFace());
+  Canvas c(206, 128, ButtonFace());
   // The bubble, with its tail pointing at Tobbo.
-  // The hint's rectangle (82, 6) - (210, 118) lies wholly inside the bubble.
-  draw::Path bubble = draw::RoundRect(74, 1, 143, 125, 18);
+  draw::Path bubble = draw::RoundRect(72, 1, 131, 125, 16);
   bubble.Add(draw::Polygon({{78, 80}, {56, 100}, {84, 96}}));
   c.Fill(bubble.Transformed(2, 2), draw::Grey(9));
   c.FillOutlined(bubble, Cream(), Ink(), 2);

@@ -11,8 +11,11 @@ namespace art {
 
 // 640 x 480: shown stretched in the card area until a category is picked.
 draw::Canvas DrawSplash(const draw::Font& title, const draw::Font& text);
-// 220 x 128, drawn in the editor's dialog at (5, 10): Tobbo on the left and a bubble
-// whose inside holds the hint text's rectangle (82, 6) - (210, 118).
+// 206 x 128, drawn in the editor's dialog at (5, 10): Tobbo on the left and a bubble
+// round the hint text's rectangle (82, 6) - (210, 118). The picture ends before the
+// dialog's buttons (141 dialog units in, 212 pixels in the dialog's 8-point font), so
+// the bubble's right edge stands 5 pixels inside the rectangle's; centred lines of
+// hint text end well inside it.
 draw::Canvas DrawBalloonPicture();
 // 400 x 250, the about box.
 draw::Canvas DrawAbout(const draw::Font& title, const draw::Font& text);

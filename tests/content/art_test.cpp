@@ -60,8 +60,10 @@ std::vector<PictureCase> ArtCases() {
   std::vector<PictureCase> cases = {
       // Stretched into the card area: any size, but a real picture.
       {"splash", Fit::AtLeast, 320, 240, false},
-      // Drawn at (5, 10) under the hint's rectangle (87, 16) - (215, 128).
-      {"balloon", Fit::AtLeast, 210, 118, false},
+      // Drawn at (5, 10) under the hint's rectangle (87, 16) - (215, 128), ending
+      // before the dialog's buttons at 212.
+      {"balloon", Fit::AtLeast, 200, 118, false},
+      {"balloon", Fit::AtMost, 207, 128, false},
       // The shadow pieces are cut at (136, 16) and (16, 106), 16 pixels each way.
       {"greyshad", Fit::AtLeast, 152, 122, false},
       // The picture box centres a 150-pixel button under the picture.
